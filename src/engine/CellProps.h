@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace tess {
+
+// One row of the replacements table. Texts are bytes of the 8-bit code page.
+struct TCellProps {
+    bool Split = false;         // interline row: Source .. SourceEnd
+    bool Bound = false;         // the target is split as well: Target, TargetEnd
+    bool IncludeSource = false;
+    bool CaseSensitive = false;
+    bool WholeWords = false;
+    bool Prompt = false;
+    QByteArray Source;
+    QByteArray SourceEnd;
+    QByteArray Target;
+    QByteArray TargetEnd;
+    qint32 TargetCopies = 1;
+    qint32 Found = 0;
+    qint32 Replaced = 0;
+    bool Disabled = false;
+};
+
+// The four texts of a row, as the cell editor and the containers address them.
+enum class CellPart { Source, SourceEnd, Target, TargetEnd };
+
+} // namespace tess

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace tess {
+
+// Table-wide matching options; a row's own flag can only add to them.
+struct TMatchOptions {
+    bool caseSensitive = false;  // `case sensitive`
+    bool wholeWords = false;     // `whole words only`
+    bool prompt = false;         // `replace prompt`
+    bool includeSource = false;  // `include source`
+};
+
+// The part of the operation state that row matching reads and writes.
+struct TMatchState {
+    qint32 fileFound = 0;
+    qint32 fileReplaced = 0;
+    bool yesToAllInFile = false;
+    bool noToAllInFile = false;
+    bool yesToAllFiles = false; // holds for the whole operation
+    QString currentFilePath;
+
+    // Before each file: the counters and the in-file answers start afresh.
+    void BeginFile(const QString& path)
+    {
+        currentFilePath = path;
+        fileFound = 0;
+        fileReplaced = 0;
+        yesToAllInFile = false;
+        noToAllInFile = false;
+    }
+};
+
+} // namespace tess

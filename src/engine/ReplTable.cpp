@@ -1,0 +1,144 @@
+#include "engine/ReplTable.h"
+
+#include "engine/TableView.h"
+
+namespace tess {
+
+namespace {
+
+QByteArray& Field(TCellProps& row, CellPart part)
+{
+    switch (part) {
+    case CellPart::Source: return row.Source;
+    case CellPart::SourceEnd: return row.SourceEnd;
+    case CellPart::Target: return row.Target;
+    case CellPart::TargetEnd: return row.TargetEnd;
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
+TCellProps& TReplTable::Row(int row)
+{
+    Q_ASSERT(Exists(row));
+    return m_rows[size_t(row)];
+}
+
+const TCellProps& TReplTable::Row(int row) const
+{
+    Q_ASSERT(Exists(row));
+    return m_rows[size_t(row)];
+}
+
+QByteArray TReplTable::Text(int row, CellPart part) const
+{
+    if (!Exists(row))
+        return {};
+    return Field(const_cast<TCellProps&>(m_rows[size_t(row)]), part);
+}
+
+void TReplTable::SetText(int row, CellPart part, const QByteArray& text)
+{
+    if (row == RecordCount())
+        InsertRow(row);
+    if (!Exists(row))
+        return;
+    Field(m_rows[size_t(row)], part) = text;
+}
+
+bool TReplTable::IsRowEmpty(int row) const
+{
+    if (!Exists(row))
+        return false;
+    const TCellProps& r = m_rows[size_t(row)];
+    QByteArray texts[4] = {r.Source, r.SourceEnd, r.Target, r.TargetEnd};
+    // The open editor's text is in force for the part it edits.
+    if (m_view) {
+        if (const auto edited = m_view->TextBeingEdited(); edited && edited->row == row)
+            texts[int(edited->part)] = edited->text;
+    }
+    return texts[int(CellPart::Source)].isEmpty() && texts[int(CellPart::Target)].isEmpty()
+        && (!r.Split || texts[int(CellPart::SourceEnd)].isEmpty())
+        && (!r.Bound || texts[int(CellPart::TargetEnd)].isEmpty());
+}
+
+void TReplTable::ResetRow(int row)
+{
+    if (Exists(row))
+        m_rows[size_t(row)] = TCellProps{};
+}
+
+void TReplTable::AppendRow()
+{
+    m_rows.emplace_back();
+}
+
+void TReplTable::InsertRow(int index)
+{
+    if (index < 0 || index > RecordCount())
+        return;
+    m_rows.insert(m_rows.begin() + index, TCellProps{});
+    NotifyRowsChanged();
+}
+
+void TReplTable::DeleteRow(int index)
+{
+    if (Exists(index))
+        m_rows.erase(m_rows.begin() + index);
+}
+
+void TReplTable::ClearTable()
+{
+    m_rows.clear();
+    AppendRow();
+    AppendRow();
+    m_rows[0].Source = HeaderSource;
+    m_rows[0].Target = HeaderTarget;
+    NotifyRowsChanged();
+    if (m_onCleared)
+        m_onCleared();
+}
+
+int TReplTable::CountSplitRows() const
+{
+    int count = 0;
+    for (const TCellProps& row : m_rows)
+        count += row.Split ? 1 : 0;
+    return count;
+}
+
+void TReplTable::RemoveFirstEmptyRow()
+{
+    if (m_view)
+        m_view->CommitEditor();
+    if (DataRowCount() < 2)
+        return;
+    for (int row = 1; row <= LastRow(); ++row) {
+        if (IsRowEmpty(row)) {
+            if (m_view)
+                m_view->RemoveGridRow(row);
+            else
+                DeleteRow(row);
+            return;
+        }
+    }
+}
+
+void TReplTable::SetSplit(int row, bool split)
+{
+    if (!Exists(row))
+        return;
+    TCellProps& r = m_rows[size_t(row)];
+    r.Split = split;
+    if (!split)
+        r.Bound = false;
+}
+
+void TReplTable::NotifyRowsChanged()
+{
+    if (m_view)
+        m_view->RowsChanged();
+}
+
+} // namespace tess

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/CellProps.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace tess {
+
+// The text the cell editor holds for a row that is being edited.
+struct EditedText {
+    int row = -1;
+    CellPart part = CellPart::Source;
+    QByteArray text;
+};
+
+// What the replacements table needs of the grid that shows it. The table
+// works without one (headless use); the grid registers itself when it exists.
+class TableView {
+public:
+    virtual ~TableView() = default;
+    // The editor's current text, when the editor is open.
+    virtual std::optional<EditedText> TextBeingEdited() const = 0;
+    // Close the editor, storing its text into the table.
+    virtual void CommitEditor() = 0;
+    // Delete a grid row together with its record (the grid calls DeleteRow).
+    virtual void RemoveGridRow(int row) = 0;
+    // Records were inserted, deleted or reset: repaint.
+    virtual void RowsChanged() = 0;
+};
+
+} // namespace tess

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <atomic>
+
+namespace tess {
+
+// State flags of the running operations, owned by the main window. Cancel and
+// quit requests only set them; the running operation polls them.
+struct RunFlags {
+    std::atomic<bool> preview{false};
+    std::atomic<bool> replacing{false};
+    std::atomic<bool> interruptRequested{false};
+    std::atomic<bool> loadingContainer{false};
+    std::atomic<bool> abortLoading{false};
+    std::atomic<bool> copying{false};
+    std::atomic<bool> abortCopying{false};
+    std::atomic<bool> started{false};
+};
+
+} // namespace tess

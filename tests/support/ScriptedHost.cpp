@@ -1,0 +1,34 @@
+#include "ScriptedHost.h"
+
+namespace tess::test {
+
+int ScriptedHost::ShowMsg(const QString& msg, const QString& comment, quint8 kind,
+                          quint16 buttons, const QString& status)
+{
+    const int answer = msgAnswers.isEmpty() ? defaultMsgAnswer : msgAnswers.dequeue();
+    messages.append({msg, comment, kind, buttons, status, answer});
+    return answer;
+}
+
+int ScriptedHost::ShowConfirmation(const QByteArray& fromBefore, const QByteArray& occurrence,
+                                   const QByteArray& fromAfter, const QByteArray& toBefore,
+                                   const QByteArray& replacement, const QByteArray& toAfter)
+{
+    const int answer = confirmAnswers.isEmpty() ? defaultConfirmAnswer : confirmAnswers.dequeue();
+    confirmations.append({fromBefore, occurrence, fromAfter, toBefore, replacement, toAfter,
+                          m_confirmStatus, answer});
+    return answer;
+}
+
+void ScriptedHost::SetStatusText(int panel, const QString& text)
+{
+    Q_ASSERT(panel >= 0 && panel < 3);
+    statusTexts[panel].append(text);
+}
+
+QString ScriptedHost::status(int panel) const
+{
+    return statusTexts[panel].isEmpty() ? QString() : statusTexts[panel].last();
+}
+
+} // namespace tess::test
