@@ -1,0 +1,319 @@
+#include "ScriptedHost.h"
+
+#include "engine/ReplTable.h"
+#include "engine/RowApplier.h"
+#include "system/RunFlags.h"
+
+#include <QtTest>
+
+using namespace tess;
+using tess::test::ScriptedHost;
+
+namespace {
+
+// A table, its options and the state of one file, applied with a scripted host.
+struct Fixture {
+    TReplTable table;
+    TMatchOptions options;
+    TMatchState state;
+    RunFlags flags;
+    ScriptedHost host;
+    TRowApplier applier{table, options, state, flags, host};
+
+    Fixture()
+    {
+        table.ClearTable();
+        state.BeginFile(QStringLiteral("/data/file.txt"));
+    }
+    TCellProps& AddRow(const QByteArray& source, const QByteArray& target)
+    {
+        const int row = ++m_rows; // row 1 exists already, later ones are appended
+        table.SetSource(row, source);
+        table.SetTarget(row, target);
+        return table.Row(row);
+    }
+    QByteArray Apply(const QByteArray& text) { return applier.ApplyAllRows(text); }
+
+private:
+    int m_rows = 0;
+};
+
+enum Flag { CaseSensitive = 1, WholeWords = 2, IncludeSource = 4, Split = 8, Bound = 16 };
+
+} // namespace
+
+class TestRowApplier : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void singleRow_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QByteArray>("sourceEnd");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QByteArray>("targetEnd");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<int>("found");
+
+        const QByteArray none;
+        QTest::newRow("inside words too") << QByteArray("cat") << none << QByteArray("dog") << none << 0
+            << QByteArray("concatenate cat") << QByteArray("condogenate dog") << 2;
+        QTest::newRow("whole words") << QByteArray("cat") << none << QByteArray("dog") << none << int(WholeWords)
+            << QByteArray("concatenate cat") << QByteArray("concatenate dog") << 1;
+        QTest::newRow("no overlap aaaa") << QByteArray("aa") << none << QByteArray("b") << none << 0
+            << QByteArray("aaaa") << QByteArray("bb") << 2;
+        QTest::newRow("no overlap aaa") << QByteArray("aa") << none << QByteArray("b") << none << 0
+            << QByteArray("aaa") << QByteArray("ba") << 1;
+        QTest::newRow("inserted text not searched") << QByteArray("a") << none << QByteArray("aa") << none << 0
+            << QByteArray("aaa") << QByteArray("aaaaaa") << 3;
+        QTest::newRow("hyphen is a word byte") << QByteArray("-x") << none << QByteArray("y") << none << int(WholeWords)
+            << QByteArray("a-x -x") << QByteArray("a-x y") << 1;
+        QTest::newRow("only ascii folds") << QByteArray("caf\xc9") << none << QByteArray("X") << none << 0
+            << QByteArray("CAF\xc9 caf\xe9 CAF\xe9") << QByteArray("X caf\xe9 CAF\xe9") << 1;
+        QTest::newRow("case-insensitive keeps file bytes elsewhere") << QByteArray("cat") << none << QByteArray("dog") << none << 0
+            << QByteArray("Cat CAT cAt") << QByteArray("dog dog dog") << 3;
+        QTest::newRow("case-sensitive") << QByteArray("cat") << none << QByteArray("dog") << none << int(CaseSensitive)
+            << QByteArray("Cat cat") << QByteArray("Cat dog") << 1;
+        QTest::newRow("whole words beside glued occurrence") << QByteArray("cat") << none << QByteArray("dog") << none << int(WholeWords)
+            << QByteArray("catcat cat") << QByteArray("catcat dog") << 1;
+        QTest::newRow("whole words after a replaced one") << QByteArray("ab") << none << QByteArray("X") << none << int(WholeWords)
+            << QByteArray("ab abab ab") << QByteArray("X abab X") << 2;
+        QTest::newRow("separator-edged source") << QByteArray(" x ") << none << QByteArray("_") << none << int(WholeWords)
+            << QByteArray("a x b") << QByteArray("a_b") << 1;
+        QTest::newRow("split") << QByteArray("<b>") << QByteArray("</b>") << QByteArray("X") << none << int(Split)
+            << QByteArray("a<b>hi</b>c") << QByteArray("aXc") << 1;
+        QTest::newRow("split include source") << QByteArray("<b>") << QByteArray("</b>") << QByteArray("X") << none << int(Split | IncludeSource)
+            << QByteArray("a<b>hi</b>c") << QByteArray("a<b>X</b>c") << 1;
+        QTest::newRow("bound") << QByteArray("<b>") << QByteArray("</b>") << QByteArray("X") << QByteArray("Y") << int(Split | Bound)
+            << QByteArray("a<b>hi</b>c") << QByteArray("aXYc") << 1;
+        QTest::newRow("bound include source") << QByteArray("<b>") << QByteArray("</b>") << QByteArray("X") << QByteArray("Y") << int(Split | Bound | IncludeSource)
+            << QByteArray("a<b>hi</b>c") << QByteArray("aXhiYc") << 1;
+        QTest::newRow("split without end part") << QByteArray("<b>") << QByteArray("</b>") << QByteArray("X") << none << int(Split)
+            << QByteArray("<b>x</b> <b>y") << QByteArray("X <b>y") << 1;
+        QTest::newRow("split end never follows") << QByteArray("<b>") << QByteArray("</b>") << QByteArray("X") << none << int(Split)
+            << QByteArray("</b> <b>a <b>b") << QByteArray("</b> <b>a <b>b") << 0;
+        QTest::newRow("split pairs with first end") << QByteArray("<b>") << QByteArray("</b>") << QByteArray("[") << QByteArray("]") << int(Split | Bound | IncludeSource)
+            << QByteArray("<b>x<b>y</b>") << QByteArray("[x<b>y]") << 1;
+        QTest::newRow("split empty middle") << QByteArray("(") << QByteArray(")") << QByteArray("X") << none << int(Split)
+            << QByteArray("f() g(x)") << QByteArray("fX gX") << 2;
+        QTest::newRow("split empty end never matches") << QByteArray("<") << none << QByteArray("X") << none << int(Split)
+            << QByteArray("a<b") << QByteArray("a<b") << 0;
+        QTest::newRow("split whole words outer edge") << QByteArray("be") << QByteArray("in") << QByteArray("X") << none << int(Split | WholeWords)
+            << QByteArray("be in, be x in, rebe in, be inx") << QByteArray("X, X, rebe in, be inx") << 2;
+        QTest::newRow("split whole words inner edges") << QByteArray("a") << QByteArray("z") << QByteArray("X") << none << int(Split | WholeWords)
+            << QByteArray("a z|a-z|abz|az") << QByteArray("X|a-z|abz|az") << 1;
+        QTest::newRow("no match") << QByteArray("zz") << none << QByteArray("y") << none << 0
+            << QByteArray("abc") << QByteArray("abc") << 0;
+        QTest::newRow("empty text") << QByteArray("a") << none << QByteArray("b") << none << 0
+            << QByteArray() << QByteArray() << 0;
+        QTest::newRow("line breaks and tabs") << QByteArray("\r\n\t") << none << QByteArray(";") << none << 0
+            << QByteArray("a\r\n\tb") << QByteArray("a;b") << 1;
+    }
+
+    void singleRow()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QByteArray, sourceEnd);
+        QFETCH(QByteArray, target);
+        QFETCH(QByteArray, targetEnd);
+        QFETCH(int, flags);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, expected);
+        QFETCH(int, found);
+
+        Fixture f;
+        TCellProps& row = f.AddRow(source, target);
+        row.SourceEnd = sourceEnd;
+        row.TargetEnd = targetEnd;
+        row.Split = flags & Split;
+        row.Bound = flags & Bound;
+        row.CaseSensitive = flags & CaseSensitive;
+        row.WholeWords = flags & WholeWords;
+        row.IncludeSource = flags & IncludeSource;
+
+        QCOMPARE(f.Apply(text), expected);
+        QCOMPARE(f.state.fileFound, found);
+        QCOMPARE(f.state.fileReplaced, found);
+        QCOMPARE(f.table.Row(1).Found, found);
+        QCOMPARE(f.table.Row(1).Replaced, found);
+    }
+
+    void tableWideOptionsApplyToEveryRow()
+    {
+        Fixture f;
+        f.AddRow("cat", "dog");
+        f.options.caseSensitive = true;
+        f.options.wholeWords = true;
+        QCOMPARE(f.Apply("Cat cat cats"), QByteArray("Cat dog cats"));
+        f.options = {};
+        f.options.includeSource = true;
+        f.table.Row(1).Split = true;
+        f.table.Row(1).SourceEnd = "s";
+        QCOMPARE(f.Apply("cats"), QByteArray("catdogs"));
+    }
+
+    void rowsApplyInOrderAndCountPerRow()
+    {
+        Fixture f;
+        f.AddRow("a", "b");
+        f.AddRow("b", "c");
+        QCOMPARE(f.Apply("ab"), QByteArray("cc"));
+        QCOMPARE(f.table.Row(1).Found, 1);
+        QCOMPARE(f.table.Row(2).Found, 2);
+        QCOMPARE(f.state.fileFound, 3);
+        // Counters of rows add up over files.
+        f.state.BeginFile(QStringLiteral("/data/other.txt"));
+        QCOMPARE(f.Apply("a"), QByteArray("c"));
+        QCOMPARE(f.table.Row(1).Found, 2);
+        QCOMPARE(f.table.Row(2).Replaced, 3);
+    }
+
+    void disabledAndEmptyRowsAreSkipped()
+    {
+        Fixture f;
+        f.AddRow("a", "b").Disabled = true;
+        f.AddRow("", "");
+        f.AddRow("a", "c");
+        QCOMPARE(f.Apply("aa"), QByteArray("cc"));
+        QCOMPARE(f.table.Row(1).Found, 0);
+        QCOMPARE(f.table.Row(3).Found, 2);
+        // One progress text per row applied, with the file's totals so far.
+        QCOMPARE(f.host.statusTexts[0],
+                 QStringList{QStringLiteral("Still working, (total of 2 occurrence(s) found - 2 replaced)")});
+        QCOMPARE(f.host.statusRepaints, 1);
+    }
+
+    void emptySourceNeverMatches()
+    {
+        Fixture f;
+        f.AddRow("", "x");
+        QCOMPARE(f.Apply("abc"), QByteArray("abc"));
+        QCOMPARE(f.state.fileFound, 0);
+    }
+
+    void promptAnswers_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("replaced");
+        QTest::addColumn<bool>("interrupted");
+        QTest::newRow("yes, no to all in file") << QList<int>{crYes, crNoToAllInFile} << QByteArray("X a a") << 2 << 1 << false;
+        QTest::newRow("no, yes, no") << QList<int>{crNo, crYes, crNo} << QByteArray("a X a") << 3 << 1 << false;
+        QTest::newRow("yes to all in file") << QList<int>{crNo, crYesToAllInFile} << QByteArray("a X X") << 2 << 2 << false;
+        QTest::newRow("yes to all files") << QList<int>{crYesToAllFiles} << QByteArray("X X X") << 1 << 3 << false;
+        QTest::newRow("no to all files") << QList<int>{crYes, crNoToAllFiles} << QByteArray("X a a") << 2 << 1 << true;
+        QTest::newRow("unknown answer leaves it") << QList<int>{2, 2, 2} << QByteArray("a a a") << 3 << 0 << false;
+    }
+
+    void promptAnswers()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(QByteArray, expected);
+        QFETCH(int, asked);
+        QFETCH(int, replaced);
+        QFETCH(bool, interrupted);
+        Fixture f;
+        f.AddRow("a", "X").Prompt = true;
+        for (int answer : answers)
+            f.host.confirmAnswers.enqueue(answer);
+        QCOMPARE(f.Apply("a a a"), expected);
+        QCOMPARE(f.host.confirmations.size(), asked);
+        QCOMPARE(f.state.fileReplaced, replaced);
+        QCOMPARE(f.flags.interruptRequested.load(), interrupted);
+        // Stopping leaves the rest unseen; otherwise every occurrence counts.
+        QCOMPARE(f.state.fileFound, interrupted ? 2 : 3);
+    }
+
+    void noToAllFilesStopsFollowingRowsButYesToAllFilesGoesOn()
+    {
+        Fixture f;
+        f.AddRow("a", "X").Prompt = true;
+        f.AddRow("b", "Y");
+        f.host.confirmAnswers.enqueue(crNoToAllFiles);
+        QCOMPARE(f.Apply("a b"), QByteArray("a b"));
+
+        // With "yes to all files" an interrupt no longer stops the matching.
+        Fixture g;
+        g.AddRow("a", "X");
+        g.flags.interruptRequested = true;
+        QCOMPARE(g.Apply("a"), QByteArray("a"));
+        g.state.yesToAllFiles = true;
+        QCOMPARE(g.Apply("a"), QByteArray("X"));
+        g.host.shuttingDown = true;
+        QCOMPARE(g.Apply("a"), QByteArray("a"));
+    }
+
+    void promptShowsContextAndReplacement()
+    {
+        Fixture f;
+        TCellProps& row = f.AddRow("<b>", "[");
+        row.Split = true;
+        row.Bound = true;
+        row.SourceEnd = "</b>";
+        row.TargetEnd = "]";
+        f.options.prompt = true;
+        f.options.includeSource = true;
+        const QByteArray longPrefix(250, 'p');
+        const QByteArray longTail(300, 't');
+        f.host.confirmAnswers << crYes << crYes;
+        QCOMPARE(f.Apply(longPrefix + "<b>mid</b>" + longTail + "<b>2</b>"),
+                 longPrefix + "[mid]" + longTail + "[2]");
+        QCOMPARE(f.host.confirmations.size(), 2);
+        const auto& first = f.host.confirmations[0];
+        QCOMPARE(first.fromBefore, QByteArray(200, 'p'));
+        QCOMPARE(first.occurrence, QByteArray("<b>mid</b>"));
+        QCOMPARE(first.fromAfter, QByteArray(200, 't'));
+        QCOMPARE(first.toBefore, first.fromBefore);
+        QCOMPARE(first.replacement, QByteArray("[mid]"));
+        QCOMPARE(first.toAfter, first.fromAfter);
+        QCOMPARE(first.status, QStringLiteral("/data/file.txt"));
+        // The context before an occurrence begins after the previous match.
+        const auto& second = f.host.confirmations[1];
+        QCOMPARE(second.fromBefore, QByteArray(200, 't'));
+        QCOMPARE(second.fromAfter, QByteArray());
+    }
+
+    void promptAtTheVeryStartShowsNothingBefore()
+    {
+        Fixture f;
+        f.AddRow("a", "b").Prompt = true;
+        f.host.confirmAnswers.enqueue(crYes);
+        QCOMPARE(f.Apply("ax"), QByteArray("bx"));
+        QCOMPARE(f.host.confirmations[0].fromBefore, QByteArray());
+        QCOMPARE(f.host.confirmations[0].fromAfter, QByteArray("x"));
+    }
+
+    void rejectedOccurrencesAreNeitherCountedNorAsked()
+    {
+        Fixture f;
+        TCellProps& row = f.AddRow("cat", "dog");
+        row.Prompt = true;
+        row.WholeWords = true;
+        f.host.confirmAnswers.enqueue(crYes);
+        QCOMPARE(f.Apply("cats cat"), QByteArray("cats dog"));
+        QCOMPARE(f.host.confirmations.size(), 1);
+        QCOMPARE(f.state.fileFound, 1);
+    }
+
+    // The search never looks back, so a long text with many matches stays
+    // linear; this also checks the output is assembled right across growth.
+    void manyMatchesInALongText()
+    {
+        Fixture f;
+        f.AddRow("ab", "xyz");
+        QByteArray text;
+        QByteArray expected;
+        for (int i = 0; i < 20000; ++i) {
+            text += "ab-";
+            expected += "xyz-";
+        }
+        QCOMPARE(f.Apply(text), expected);
+        QCOMPARE(f.state.fileFound, 20000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRowApplier)
+#include "tst_rowapplier.moc"
