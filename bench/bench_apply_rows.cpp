@@ -1,7 +1,9 @@
 // Throughput of ApplyAllRows on a generated text. Run on demand:
 //   build/bench/bench_apply_rows [megabytes] [part of a scenario name]
+// Each figure is the best of three rounds over the same text.
 #include "engine/ReplTable.h"
 #include "engine/RowApplier.h"
+#include "system/HeapTuning.h"
 #include "system/Host.h"
 #include "system/RunFlags.h"
 
@@ -92,6 +94,9 @@ void Run(const Scenario& scenario, const QByteArray& text)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    // As the programs do; TESS_BENCH_COLD=1 measures with fresh pages for every buffer.
+    if (!qEnvironmentVariableIsSet("TESS_BENCH_COLD"))
+        KeepLargeBuffersInHeap();
     const qsizetype megabytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 64;
     const QByteArray text = GenerateText(megabytes << 20);
     std::printf("text: %lld MB\n", static_cast<long long>(text.size() >> 20));

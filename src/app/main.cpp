@@ -1,8 +1,11 @@
+#include "system/HeapTuning.h"
+
 #include <QApplication>
 #include <QLabel>
 
 int main(int argc, char* argv[])
 {
+    tess::KeepLargeBuffersInHeap();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessarin-32"));
     // The main window arrives with its own change; until then the program

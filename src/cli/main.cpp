@@ -1,8 +1,11 @@
+#include "system/HeapTuning.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
 int main(int argc, char* argv[])
 {
+    tess::KeepLargeBuffersInHeap();
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     err << "usage: tess32 <command> [options]\n"
