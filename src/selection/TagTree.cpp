@@ -1,0 +1,399 @@
+#include "selection/TagTree.h"
+
+#include "containers/Options.h"
+#include "log/Log.h"
+#include "selection/TreeObserver.h"
+
+#include <QFileInfo>
+
+namespace tess {
+
+TTagTree::TTagTree(QObject* parent) : QObject(parent)
+{
+    EnsurePlaceholder();
+}
+
+TTagTree::~TTagTree() = default;
+
+std::vector<std::unique_ptr<TTreeNode>>& TTagTree::Siblings(TTreeNode* parent)
+{
+    return parent ? parent->m_children : m_root.m_children;
+}
+
+TTreeNode* TTagTree::NextSibling(const TTreeNode* node) const
+{
+    const TTreeNode* parent = node->m_parent ? node->m_parent : &m_root;
+    return node->m_row + 1 < parent->ChildCount() ? parent->Child(node->m_row + 1) : nullptr;
+}
+
+TTreeNode* TTagTree::PrevSibling(const TTreeNode* node) const
+{
+    const TTreeNode* parent = node->m_parent ? node->m_parent : &m_root;
+    return node->m_row > 0 ? parent->Child(node->m_row - 1) : nullptr;
+}
+
+TTreeNode* TTagTree::Insert(TTreeNode* parent, int row, std::unique_ptr<TTreeNode> node)
+{
+    auto& siblings = Siblings(parent);
+    Q_ASSERT(row >= 0 && row <= int(siblings.size()));
+    if (m_observer)
+        m_observer->NodeAboutToBeInserted(parent, row);
+    node->m_parent = parent;
+    TTreeNode* raw = node.get();
+    siblings.insert(siblings.begin() + row, std::move(node));
+    for (int i = row; i < int(siblings.size()); ++i)
+        siblings[size_t(i)]->m_row = i;
+    ++m_nodeCount;
+    if (m_observer)
+        m_observer->NodeInserted();
+    return raw;
+}
+
+int TTagTree::CountNodes(const TTreeNode* node)
+{
+    int count = 1;
+    for (const auto& child : node->m_children)
+        count += CountNodes(child.get());
+    return count;
+}
+
+void TTagTree::Delete(TTreeNode* node)
+{
+    for (const TTreeNode* n = m_selected; n; n = n->m_parent) {
+        if (n == node) {
+            m_selected = nullptr;
+            break;
+        }
+    }
+    TTreeNode* parent = node->m_parent;
+    auto& siblings = Siblings(parent);
+    const int row = node->m_row;
+    if (m_observer)
+        m_observer->NodeAboutToBeRemoved(parent, row);
+    m_nodeCount -= CountNodes(node);
+    siblings.erase(siblings.begin() + row); // releases the subtree and its records
+    for (int i = row; i < int(siblings.size()); ++i)
+        siblings[size_t(i)]->m_row = i;
+    if (m_observer)
+        m_observer->NodeRemoved();
+}
+
+void TTagTree::AddPlaceholder()
+{
+    auto node = std::make_unique<TTreeNode>();
+    node->m_text = QString::fromLatin1(PlaceholderText);
+    Insert(nullptr, m_root.ChildCount(), std::move(node));
+}
+
+TTreeNode* TTagTree::AddNode(TTreeNode* parent, const QString& name, TNodeKind kind)
+{
+    if (IsPlaceholder(FirstNode()) && (!parent || IsPlaceholder(parent))) {
+        Delete(FirstNode());
+        parent = nullptr;
+    }
+    SetStatus(QStringLiteral("Adding ") + name, false);
+
+    auto node = std::make_unique<TTreeNode>();
+    node->m_text = name;
+    node->m_data = std::make_unique<TRedirect>();
+    node->m_data->ParentNode = parent;
+    node->m_data->Name = name;
+    node->m_data->Kind = kind;
+    if (kind == nkDirectory) {
+        node->m_image = glClosedFolder;
+        node->m_selectedImage = glOpenFolder;
+    } else if (kind == nkDrive) {
+        node->m_image = node->m_selectedImage = glHardDisk;
+    }
+    // Directories go first, newest first; files and drives after the others.
+    const int row = kind == nkDirectory ? 0 : Siblings(parent).size();
+    TTreeNode* added = Insert(parent, row, std::move(node));
+    if (Options.Log.dropDetail)
+        LogDropDetail(QStringLiteral("adding ") + GetCompletePath(added));
+    return added;
+}
+
+TTreeNode* TTagTree::AddSiblingNode(TTreeNode* node, const QString& name, TNodeKind kind)
+{
+    TTreeNode* parent = nullptr;
+    if (node && node->HasData() && node->Kind() != nkDrive)
+        parent = node->Data()->ParentNode;
+    return AddNode(parent, name, kind);
+}
+
+TTreeNode* TTagTree::FindChild(const TTreeNode* node, const QString& name) const
+{
+    const TTreeNode* parent = node ? node : &m_root;
+    for (int row = parent->ChildCount() - 1; row >= 0; --row) {
+        if (parent->Child(row)->m_text == name)
+            return parent->Child(row);
+    }
+    return nullptr;
+}
+
+void TTagTree::RemoveNode(TTreeNode* node)
+{
+    if (node && node->HasData())
+        Delete(node);
+    EnsurePlaceholder();
+}
+
+void TTagTree::ClearTree()
+{
+    DeleteAllNodes();
+    EnsurePlaceholder();
+}
+
+void TTagTree::DeleteAllNodes()
+{
+    while (m_root.HasChildren())
+        Delete(m_root.LastChild());
+}
+
+TTreeNode* TTagTree::AddTextNode(TTreeNode* parent, const QString& text)
+{
+    auto node = std::make_unique<TTreeNode>();
+    node->m_text = text;
+    return Insert(parent, Siblings(parent).size(), std::move(node));
+}
+
+void TTagTree::EnsurePlaceholder()
+{
+    while (m_root.ChildCount() > 1 && IsPlaceholder(FirstNode()))
+        Delete(FirstNode());
+    if (!m_root.HasChildren())
+        AddPlaceholder();
+}
+
+bool TTagTree::IsEmpty() const
+{
+    return !m_root.HasChildren() || IsPlaceholder(FirstNode());
+}
+
+int TTagTree::CountFiles() const
+{
+    int count = 0;
+    auto visit = [&count](auto&& self, const TTreeNode* node) -> void {
+        for (const auto& child : node->m_children) {
+            if (child->HasData() && child->Kind() == nkFile)
+                ++count;
+            self(self, child.get());
+        }
+    };
+    visit(visit, &m_root);
+    return count;
+}
+
+std::pair<qint32, qint32> TTagTree::SumCounts(const TTreeNode* node) const
+{
+    std::pair<qint32, qint32> sums{0, 0};
+    auto visit = [&sums](auto&& self, const TTreeNode* n) -> void {
+        for (const auto& child : n->m_children) {
+            if (child->HasData() && child->Kind() == nkFile) {
+                sums.first += child->FoundCount();
+                sums.second += child->ReplacedCount();
+            }
+            self(self, child.get());
+        }
+    };
+    if (node)
+        visit(visit, node);
+    return sums;
+}
+
+QString TTagTree::GetCompletePath(const TTreeNode* node) const
+{
+    if (!node)
+        return {};
+    if (!node->m_parent)
+        return node->Name();
+    QString path = GetCompletePath(node->m_parent);
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path + node->Name();
+}
+
+QString TTagTree::GetTargetPath(const TTreeNode* node) const
+{
+    if (!node || !node->HasData())
+        return {};
+    auto rawTarget = [](auto&& self, const TTreeNode* n) -> QString {
+        const TRedirect* data = n->Data();
+        const QString r = data && !data->Redirect.isEmpty() ? data->Redirect : n->Name();
+        // An absolute redirection stands on its own.
+        if (r.startsWith(QLatin1Char('/')) || !n->m_parent)
+            return r;
+        return self(self, n->m_parent) + QLatin1Char('/') + r;
+    };
+    QString target = rawTarget(rawTarget, node);
+    // Trim blanks and control characters at both ends.
+    qsizetype begin = 0;
+    qsizetype end = target.size();
+    while (begin < end && target[begin].unicode() <= 32)
+        ++begin;
+    while (end > begin && target[end - 1].unicode() <= 32)
+        --end;
+    target = target.mid(begin, end - begin);
+    while (target.contains(QLatin1String("//")))
+        target.replace(QLatin1String("//"), QLatin1String("/"));
+    return target;
+}
+
+bool TTagTree::HalfExpandChain(TTreeNode* first)
+{
+    bool verdict = true;
+    for (TTreeNode* node = first; node; node = NextSibling(node)) {
+        if (!node->HasChildren()) {
+            if (verdict && !QFileInfo(GetCompletePath(node)).isDir())
+                verdict = false;
+        } else if (HalfExpandChain(node->FirstChild())) {
+            SetExpanded(node, true);
+        } else {
+            auto collapse = [this](auto&& self, TTreeNode* n) -> void {
+                SetExpanded(n, false);
+                for (const auto& child : n->m_children)
+                    self(self, child.get());
+            };
+            collapse(collapse, node);
+        }
+    }
+    return verdict;
+}
+
+void TTagTree::HalfExpand()
+{
+    SetStatus(QStringLiteral("Half expanding directores..."), false);
+    HalfExpandChain(FirstNode());
+    SetStatus(QStringLiteral("Ready."), false);
+}
+
+void TTagTree::UpdateGlyphs()
+{
+    SetStatus(QStringLiteral("Updating glyphs..."), false);
+    auto visit = [this](auto&& self, TTreeNode* node, int depth) -> void {
+        if (depth == 0 && IsPlaceholder(node) && node->m_text == QLatin1String(PlaceholderText))
+            return;
+        if (!node->m_data) {
+            node->m_data = std::make_unique<TRedirect>();
+            node->m_data->ParentNode = node->m_parent;
+            node->m_data->Name = node->m_text;
+        }
+        TNodeKind kind;
+        if (depth == 0)
+            kind = nkDrive;
+        else if (node->HasChildren() || QFileInfo(GetCompletePath(node)).isDir())
+            kind = nkDirectory;
+        else
+            kind = nkFile;
+        node->m_data->Kind = kind;
+        if (kind == nkDrive)
+            node->m_image = node->m_selectedImage = glHardDisk;
+        else if (kind == nkDirectory) {
+            node->m_image = glClosedFolder;
+            node->m_selectedImage = glOpenFolder;
+        } else {
+            node->m_image = node->m_selectedImage = glFile;
+        }
+        if (m_observer)
+            m_observer->NodeChanged(node);
+        for (const auto& child : node->m_children)
+            self(self, child.get(), depth + 1);
+    };
+    for (const auto& top : m_root.m_children)
+        visit(visit, top.get(), 0);
+    SetStatus(QStringLiteral("Ready..."), false);
+}
+
+void TTagTree::SortChildren(TTreeNode* node)
+{
+    if (cancel)
+        return;
+    SetStatus(QStringLiteral("Sorting... ") + node->m_text, true);
+    std::stable_sort(node->m_children.begin(), node->m_children.end(),
+                     [](const std::unique_ptr<TTreeNode>& a, const std::unique_ptr<TTreeNode>& b) {
+                         if (a->Kind() != b->Kind())
+                             return a->Kind() == nkDirectory;
+                         return QString::localeAwareCompare(a->m_text, b->m_text) < 0;
+                     });
+    for (int i = 0; i < node->ChildCount(); ++i)
+        node->m_children[size_t(i)]->m_row = i;
+    for (const auto& child : node->m_children) {
+        if (child->HasChildren())
+            SortChildren(child.get());
+    }
+}
+
+void TTagTree::SortTree()
+{
+    if (m_observer)
+        m_observer->LayoutAboutToChange();
+    for (const auto& top : m_root.m_children) {
+        if (top->HasChildren())
+            SortChildren(top.get());
+    }
+    if (m_observer)
+        m_observer->LayoutChanged();
+}
+
+void TTagTree::ClearModified()
+{
+    auto visit = [this](auto&& self, TTreeNode* node) -> void {
+        for (const auto& child : node->m_children) {
+            if (child->m_image == glModifiedFile)
+                SetGlyph(child.get(), glFile, glFile);
+            self(self, child.get());
+        }
+    };
+    visit(visit, &m_root);
+}
+
+void TTagTree::SetStatus(const QString& text, bool force)
+{
+    if (!m_observer)
+        return; // no window yet
+    if (Options.parallelDragDrop && !force)
+        return;
+    m_observer->StatusText(text, Multithread && !force);
+}
+
+void TTagTree::SetCounts(TTreeNode* node, qint32 found, qint32 replaced)
+{
+    if (!node || !node->m_data)
+        return;
+    node->m_data->FoundCount = found;
+    node->m_data->ReplacedCount = replaced;
+    if (m_observer)
+        m_observer->NodeChanged(node);
+}
+
+void TTagTree::SetGlyph(TTreeNode* node, int image, int selectedImage)
+{
+    node->m_image = image;
+    node->m_selectedImage = selectedImage;
+    if (m_observer)
+        m_observer->NodeChanged(node);
+}
+
+void TTagTree::SetExpanded(TTreeNode* node, bool expanded)
+{
+    if (node->m_expanded == expanded)
+        return;
+    node->m_expanded = expanded;
+    if (m_observer)
+        m_observer->ExpansionChanged(node);
+}
+
+void TTagTree::Select(TTreeNode* node)
+{
+    m_selected = IsPlaceholder(node) ? nullptr : node;
+    if (m_observer)
+        m_observer->NodeSelected(m_selected);
+}
+
+void TTagTree::LogDropDetail(const QString& text)
+{
+    if (m_log)
+        m_log->WriteEvent(text.toLocal8Bit(), QByteArrayLiteral("dragdrop"), Options.Log.dropDetail);
+}
+
+} // namespace tess

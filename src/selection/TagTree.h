@@ -1,0 +1,101 @@
+#pragma once
+
+#include "selection/TreeNode.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <utility>
+
+namespace tess {
+
+class TLog;
+class TTreeObserver;
+
+// The tagged files tree: drives, directories and files, each with its data
+// record, and the placeholder "[no files tagged]" when nothing is tagged.
+// Lives on the user-interface thread; the file collectors reach it through
+// queued calls and read only the two atomic flags directly.
+class TTagTree : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr const char* PlaceholderText = "[no files tagged]";
+
+    explicit TTagTree(QObject* parent = nullptr);
+    ~TTagTree() override;
+
+    void SetObserver(TTreeObserver* observer) { m_observer = observer; }
+    TTreeObserver* Observer() const { return m_observer; }
+    void SetLog(TLog* log) { m_log = log; }
+
+    // Top level.
+    int TopLevelCount() const { return m_root.ChildCount(); }
+    TTreeNode* TopLevel(int row) const { return m_root.Child(row); }
+    TTreeNode* FirstNode() const { return m_root.FirstChild(); }
+    // The next and previous node among the siblings, or none.
+    TTreeNode* NextSibling(const TTreeNode* node) const;
+    TTreeNode* PrevSibling(const TTreeNode* node) const;
+    // Every node, the placeholder included.
+    int NodeCount() const { return m_nodeCount; }
+    bool IsPlaceholder(const TTreeNode* node) const { return node && !node->HasData(); }
+
+    TTreeNode* AddNode(TTreeNode* parent, const QString& name, TNodeKind kind);
+    TTreeNode* AddSiblingNode(TTreeNode* node, const QString& name, TNodeKind kind);
+    // The last child of node (of the top level for none) whose text is name.
+    TTreeNode* FindChild(const TTreeNode* node, const QString& name) const;
+    void RemoveNode(TTreeNode* node);
+    void ClearTree();
+    // For the loaders of the text form: every node goes, the placeholder
+    // included, and nodes come back as bare texts without data until
+    // UpdateGlyphs gives them their records.
+    void DeleteAllNodes();
+    TTreeNode* AddTextNode(TTreeNode* parent, const QString& text);
+    void EnsurePlaceholder();
+    bool IsEmpty() const;
+    int CountFiles() const;
+    // Found and replaced counts summed over the files anywhere below node.
+    std::pair<qint32, qint32> SumCounts(const TTreeNode* node) const;
+    QString GetCompletePath(const TTreeNode* node) const;
+    QString GetTargetPath(const TTreeNode* node) const;
+    void HalfExpand();
+    void UpdateGlyphs();
+    void SortTree();
+    void ClearModified();
+    void SetStatus(const QString& text, bool force);
+    void Kill() { cancel = true; }
+
+    // Results of the replacements operation and other writers.
+    void SetCounts(TTreeNode* node, qint32 found, qint32 replaced);
+    void SetGlyph(TTreeNode* node, int image, int selectedImage);
+    void SetExpanded(TTreeNode* node, bool expanded);
+    void Select(TTreeNode* node);
+    TTreeNode* Selected() const { return m_selected; }
+
+    // Responsive mode: progress texts go to the status bar.
+    bool Multithread = false;
+    // Nodes may be deleted by the user only while this is on.
+    bool CanDelete = true;
+
+    std::atomic<bool> idle{true};
+    std::atomic<bool> cancel{false};
+
+private:
+    std::vector<std::unique_ptr<TTreeNode>>& Siblings(TTreeNode* parent);
+    TTreeNode* Insert(TTreeNode* parent, int row, std::unique_ptr<TTreeNode> node);
+    void Delete(TTreeNode* node);
+    void AddPlaceholder();
+    void LogDropDetail(const QString& text);
+    bool HalfExpandChain(TTreeNode* first);
+    void SortChildren(TTreeNode* node);
+    static int CountNodes(const TTreeNode* node);
+
+    TTreeNode m_root; // holds the top-level nodes; never shown
+    int m_nodeCount = 0;
+    TTreeNode* m_selected = nullptr;
+    TTreeObserver* m_observer = nullptr;
+    TLog* m_log = nullptr;
+};
+
+} // namespace tess
