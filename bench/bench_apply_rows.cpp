@@ -27,6 +27,9 @@ public:
     void RepaintStatus() override {}
     void SetGauge(Gauge, int) override {}
     void ShowGauges(bool) override {}
+    std::optional<QString> InputQuery(const QString&, const QString&, const QString&) override { return {}; }
+    std::unique_ptr<WaitIndicator> StartWait() override { return nullptr; }
+    void SetBusyCursor(bool) override {}
     void ProcessEvents() override {}
     Qt::KeyboardModifiers KeyboardModifiers() const override { return Qt::NoModifier; }
     bool IsShuttingDown() const override { return false; }

@@ -6,11 +6,24 @@
 #include <QString>
 #include <Qt>
 
+#include <memory>
+#include <optional>
+
 namespace tess {
 
 // Everything the core asks of the user or shows to the user goes through this
 // seam, never through a widget: the desktop program implements it with its
 // windows, the command-line tool on the terminal, tests with scripted answers.
+// The small window that tells the user a save or load takes long; it shows
+// itself only after a delay. Released (or stopped) when the work ends.
+class WaitIndicator {
+public:
+    virtual ~WaitIndicator() = default;
+    virtual void SetText(const QString& text) = 0;
+    virtual void SetProgress(int percent) = 0;
+    virtual void Stop() = 0;
+};
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -37,6 +50,15 @@ public:
     // The two progress gauges (percent 0..100) and their visibility.
     virtual void SetGauge(Gauge gauge, int percent) = 0;
     virtual void ShowGauges(bool visible) = 0;
+
+    // The one-line input box: the answer, or nothing when cancelled.
+    virtual std::optional<QString> InputQuery(const QString& title, const QString& prompt,
+                                              const QString& initial) = 0;
+
+    // Starts the delayed wait window of a slow save or load.
+    virtual std::unique_ptr<WaitIndicator> StartWait() = 0;
+    // The hourglass cursor over the program while long work runs.
+    virtual void SetBusyCursor(bool busy) = 0;
 
     // Let the user interface handle pending events once.
     virtual void ProcessEvents() = 0;

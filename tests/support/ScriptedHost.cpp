@@ -20,6 +20,34 @@ int ScriptedHost::ShowConfirmation(const QByteArray& fromBefore, const QByteArra
     return answer;
 }
 
+std::optional<QString> ScriptedHost::InputQuery(const QString& title, const QString& prompt,
+                                                const QString& initial)
+{
+    inputs.append({title, prompt, initial});
+    return inputAnswers.isEmpty() ? std::nullopt : inputAnswers.dequeue();
+}
+
+namespace {
+
+class RecordedWait : public WaitIndicator {
+public:
+    explicit RecordedWait(std::shared_ptr<ScriptedHost::Wait> record) : m_record(std::move(record)) {}
+    void SetText(const QString& text) override { m_record->texts.append(text); }
+    void SetProgress(int percent) override { m_record->progress.append(percent); }
+    void Stop() override { m_record->stopped = true; }
+
+private:
+    std::shared_ptr<ScriptedHost::Wait> m_record;
+};
+
+} // namespace
+
+std::unique_ptr<WaitIndicator> ScriptedHost::StartWait()
+{
+    waits.append(std::make_shared<Wait>());
+    return std::make_unique<RecordedWait>(waits.last());
+}
+
 void ScriptedHost::SetStatusText(int panel, const QString& text)
 {
     Q_ASSERT(panel >= 0 && panel < 3);

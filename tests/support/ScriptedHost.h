@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <optional>
+
 namespace tess::test {
 
 // A host for tests: answers come from queues the test fills, every call is
@@ -30,6 +33,20 @@ public:
     };
 
     QQueue<int> msgAnswers;
+    // Answers of the input box; an empty optional is a cancel.
+    QQueue<std::optional<QString>> inputAnswers;
+    struct Input {
+        QString title, prompt, initial;
+    };
+    QList<Input> inputs;
+    // What the wait windows were told, one entry per StartWait.
+    struct Wait {
+        QStringList texts;
+        QList<int> progress;
+        bool stopped = false;
+    };
+    QList<std::shared_ptr<Wait>> waits;
+    int busyCursorDepth = 0;
     QQueue<int> confirmAnswers;
     // Used when a queue runs dry; the call is still recorded.
     int defaultMsgAnswer = mrOk;
@@ -55,6 +72,10 @@ public:
     void RepaintStatus() override { ++statusRepaints; }
     void SetGauge(Gauge gauge, int percent) override { gauges[gauge == Gauge::Global ? 0 : 1] = percent; }
     void ShowGauges(bool visible) override { gaugesVisible = visible; }
+    std::optional<QString> InputQuery(const QString& title, const QString& prompt,
+                                      const QString& initial) override;
+    std::unique_ptr<WaitIndicator> StartWait() override;
+    void SetBusyCursor(bool busy) override { busyCursorDepth += busy ? 1 : -1; }
     void ProcessEvents() override { ++processEventsCalls; }
     Qt::KeyboardModifiers KeyboardModifiers() const override { return modifiers; }
     bool IsShuttingDown() const override { return shuttingDown; }
