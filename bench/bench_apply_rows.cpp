@@ -28,7 +28,7 @@ public:
     void SetGauge(Gauge, int) override {}
     void ShowGauges(bool) override {}
     std::optional<QString> InputQuery(const QString&, const QString&, const QString&) override { return {}; }
-    std::unique_ptr<WaitIndicator> StartWait() override { return nullptr; }
+    std::unique_ptr<WaitIndicator> StartWait() override { return std::make_unique<NoWaitIndicator>(); }
     void SetBusyCursor(bool) override {}
     void ProcessEvents() override {}
     Qt::KeyboardModifiers KeyboardModifiers() const override { return Qt::NoModifier; }

@@ -24,6 +24,14 @@ public:
     virtual void Stop() = 0;
 };
 
+// For hosts that show no wait window (the terminal).
+class NoWaitIndicator final : public WaitIndicator {
+public:
+    void SetText(const QString&) override {}
+    void SetProgress(int) override {}
+    void Stop() override {}
+};
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -55,7 +63,7 @@ public:
     virtual std::optional<QString> InputQuery(const QString& title, const QString& prompt,
                                               const QString& initial) = 0;
 
-    // Starts the delayed wait window of a slow save or load.
+    // Starts the delayed wait window of a slow save or load; never null.
     virtual std::unique_ptr<WaitIndicator> StartWait() = 0;
     // The hourglass cursor over the program while long work runs.
     virtual void SetBusyCursor(bool busy) = 0;
