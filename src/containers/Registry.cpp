@@ -95,7 +95,6 @@ public:
     }
 
     QSettings& settings() { return m_settings; }
-    const QString& group() const { return m_group; }
 
     // A key exists while its file exists and, below the application, while
     // its group holds anything: an INI file has no empty groups.
@@ -106,16 +105,91 @@ public:
         return m_group.isEmpty() || !m_settings.allKeys().isEmpty();
     }
 
+    // Called before the first change: keeps the file as it is now, to be
+    // put back when the new one does not reach the disk whole.
+    void beginChanges()
+    {
+        if (m_snapshotTaken)
+            return;
+        m_snapshotTaken = true;
+        QFile file(m_settings.fileName());
+        m_hadFile = file.exists();
+        if (m_hadFile && file.open(QIODevice::ReadOnly))
+            m_snapshot = file.readAll();
+        else
+            m_hadFile = false;
+    }
+
+    // Writes the changes out; false when they did not reach the disk.
     bool flush()
     {
         m_settings.sync();
-        return m_settings.status() == QSettings::NoError;
+        if (m_settings.status() != QSettings::NoError)
+            return false;
+        if (!m_snapshotTaken || WrittenWhole())
+            return true;
+        RestoreSnapshot();
+        return false;
     }
 
 private:
+    // The atomic save behind QSettings takes a short write (a full disk, a
+    // file-size limit) for success and puts a cut-off file in place of the
+    // old one. A whole file written by QSettings has one "name=value" line
+    // per value and ends with a line end; a cut-off one fails either test.
+    bool WrittenWhole()
+    {
+        QFile file(m_settings.fileName());
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = file.readAll();
+        if (!m_group.isEmpty())
+            m_settings.endGroup();
+        const qsizetype expected = m_settings.allKeys().size();
+        if (!m_group.isEmpty())
+            m_settings.beginGroup(m_group);
+        if (expected == 0)
+            return text.trimmed().isEmpty();
+        if (!text.endsWith('\n'))
+            return false;
+        qsizetype values = 0;
+        for (const QByteArray& line : text.split('\n')) {
+            if (!line.isEmpty() && !line.startsWith('[') && line.contains('='))
+                ++values;
+        }
+        return values == expected;
+    }
+
+    // Written in place: emptying the cut-off file first frees the room the
+    // old contents need.
+    void RestoreSnapshot()
+    {
+        const QString name = m_settings.fileName();
+        if (!m_hadFile) {
+            QFile::remove(name);
+            return;
+        }
+        QFile file(name);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+            file.write(m_snapshot);
+    }
+
     QSettings m_settings;
     QString m_group;
+    bool m_snapshotTaken = false;
+    bool m_hadFile = false;
+    QByteArray m_snapshot;
 };
+
+// The name QSettings keeps for a key given as a full "group/.../name" path:
+// see CanonicalPart.
+QString CanonicalFullKey(const QString& fullKey)
+{
+    const qsizetype slash = fullKey.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return CanonicalPart(fullKey);
+    return CanonicalPart(fullKey.left(slash)) + QLatin1Char('/') + CanonicalPart(fullKey.mid(slash + 1));
+}
 
 // Integers are stored as plain decimal text and texts as they are, so the
 // file stays readable and editable. The INI format keeps no types: a stored
@@ -244,6 +318,7 @@ bool RegWriteValue(const QString& keyPath, const QString& name, const QVariant& 
     if (!key.valid || !UsableValueName(name) || !storable.isValid())
         return false;
     KeyHandle handle(key);
+    handle.beginChanges();
     handle.settings().setValue(ValueKey(key, name), storable);
     return handle.flush();
 }
@@ -268,12 +343,17 @@ bool RegMoveKey(const QString& oldKey, const QString& newKey)
         KeyHandle source(from);
         if (!source.opens())
             return false;
-        KeyHandle target(to);
         // Raw values: the stored forms (texts, numbers, binary data) are
         // carried over unchanged.
+        KeyRef file = to;
+        file.group.clear();
+        KeyHandle target(file);
+        target.beginChanges();
         const QStringList names = source.settings().allKeys();
-        for (const QString& name : names)
-            target.settings().setValue(name, source.settings().value(name));
+        for (const QString& name : names) {
+            const QString fullKey = to.group.isEmpty() ? name : to.group + QLatin1Char('/') + name;
+            target.settings().setValue(CanonicalFullKey(fullKey), source.settings().value(name));
+        }
         // The old key goes only once its contents are safely written.
         if (!target.flush())
             return false;
@@ -286,23 +366,25 @@ void RegDeleteTree(const QString& keyPath)
 {
     const KeyRef key = ParseKey(keyPath);
     if (key.valid) {
-        QString fileName;
+        bool opens = false;
         {
             KeyHandle handle(key);
-            if (handle.opens()) {
-                if (key.group.isEmpty()) {
-                    handle.settings().clear();
-                    if (!handle.flush())
-                        return;
-                    fileName = handle.settings().fileName();
-                } else {
-                    // remove() works on the whole file: leave the group.
-                    handle.settings().endGroup();
-                    handle.settings().remove(key.group);
-                    handle.flush();
-                    return;
-                }
-            }
+            opens = handle.opens();
+        }
+        QString fileName;
+        if (opens) {
+            // Removing a group works from the top of its file.
+            KeyRef file = key;
+            file.group.clear();
+            KeyHandle handle(file);
+            handle.beginChanges();
+            if (key.group.isEmpty())
+                handle.settings().clear();
+            else
+                handle.settings().remove(key.group);
+            if (!handle.flush() || !key.group.isEmpty())
+                return;
+            fileName = handle.settings().fileName();
         }
         if (!fileName.isEmpty()) {
             // The application's key is its whole file; its organisation's
@@ -326,6 +408,7 @@ void RegDeleteTree(const QString& keyPath)
         return;
     const QString valueKey = ValueKey(parent, valueName);
     if (handle.settings().childKeys().contains(valueKey)) {
+        handle.beginChanges();
         handle.settings().remove(valueKey);
         handle.flush();
     }
