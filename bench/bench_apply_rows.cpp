@@ -30,6 +30,10 @@ public:
     std::optional<QString> InputQuery(const QString&, const QString&, const QString&) override { return {}; }
     std::unique_ptr<WaitIndicator> StartWait() override { return std::make_unique<NoWaitIndicator>(); }
     void SetBusyCursor(bool) override {}
+    void BeginBusy() override {}
+    void EndBusy() override {}
+    void SetTotalsText(const QString&, bool) override {}
+    void ReportException(const QString&) override {}
     void ProcessEvents() override {}
     Qt::KeyboardModifiers KeyboardModifiers() const override { return Qt::NoModifier; }
     bool IsShuttingDown() const override { return false; }

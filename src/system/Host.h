@@ -68,6 +68,16 @@ public:
     // The hourglass cursor over the program while long work runs.
     virtual void SetBusyCursor(bool busy) = 0;
 
+    // The busy state of a long command: the commands that could change the
+    // data in use are disabled and the cancel button shows. Nested.
+    virtual void BeginBusy() = 0;
+    virtual void EndBusy() = 0;
+    // The totals label under the grid.
+    virtual void SetTotalsText(const QString& text, bool visible) = 0;
+    // The exception reporter: logs the text and asks Abort (ends the program
+    // at once) or Ignore (go on).
+    virtual void ReportException(const QString& text) = 0;
+
     // Let the user interface handle pending events once.
     virtual void ProcessEvents() = 0;
     // The keyboard modifiers held down at this moment (Shift, Ctrl).

@@ -47,6 +47,10 @@ public:
     };
     QList<std::shared_ptr<Wait>> waits;
     int busyCursorDepth = 0;
+    int busyDepth = 0;
+    QString totalsText;
+    bool totalsVisible = false;
+    QStringList exceptions;
     QQueue<int> confirmAnswers;
     // Used when a queue runs dry; the call is still recorded.
     int defaultMsgAnswer = mrOk;
@@ -76,6 +80,14 @@ public:
                                       const QString& initial) override;
     std::unique_ptr<WaitIndicator> StartWait() override;
     void SetBusyCursor(bool busy) override { busyCursorDepth += busy ? 1 : -1; }
+    void BeginBusy() override { ++busyDepth; }
+    void EndBusy() override { --busyDepth; }
+    void SetTotalsText(const QString& text, bool visible) override
+    {
+        totalsText = text;
+        totalsVisible = visible;
+    }
+    void ReportException(const QString& text) override { exceptions.append(text); }
     void ProcessEvents() override { ++processEventsCalls; }
     Qt::KeyboardModifiers KeyboardModifiers() const override { return modifiers; }
     bool IsShuttingDown() const override { return shuttingDown; }
