@@ -109,7 +109,11 @@ void TLog::OpenFile()
     auto file = std::make_unique<QFile>(name);
     int error = 0;
     errno = 0;
-    bool ok = file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+    // A device (/dev/null, a terminal) has no end to move to.
+    const QIODevice::OpenMode mode = existed && !info.isFile()
+                                         ? QIODevice::WriteOnly | QIODevice::ExistingOnly
+                                         : QIODevice::WriteOnly | QIODevice::Append;
+    bool ok = file->open(mode | QIODevice::Unbuffered);
     if (!ok)
         error = errno;
 #if defined(Q_OS_UNIX)
@@ -120,8 +124,8 @@ void TLog::OpenFile()
         ok = false;
     }
 #endif
-    // Recreating: the file is emptied only once it is ours. A device such
-    // as /dev/null has nothing to empty.
+    // Recreating: the file is emptied only once it is ours; a device has
+    // nothing to empty.
     if (ok && existed && !m_options.append && info.isFile()) {
         errno = 0;
         if (!file->resize(0)) {
