@@ -116,13 +116,34 @@ void TReplTable::RemoveFirstEmptyRow()
         return;
     for (int row = 1; row <= LastRow(); ++row) {
         if (IsRowEmpty(row)) {
-            if (m_view)
-                m_view->RemoveGridRow(row);
-            else
-                DeleteRow(row);
+            RemoveRow(row);
             return;
         }
     }
+}
+
+void TReplTable::RemoveRow(int row)
+{
+    if (m_view)
+        m_view->RemoveGridRow(row);
+    else
+        DeleteRow(row);
+}
+
+void TReplTable::TidyTable()
+{
+    for (int row = 1; row < LastRow(); ++row) {
+        if (IsRowEmpty(row)) {
+            RemoveRow(row);
+            break;
+        }
+    }
+    if (!IsRowEmpty(LastRow())) {
+        AppendRow();
+        NotifyRowsChanged();
+    }
+    if (LastRow() >= 2 && IsRowEmpty(LastRow()) && IsRowEmpty(LastRow() - 1))
+        RemoveRow(LastRow());
 }
 
 void TReplTable::SetSplit(int row, bool split)

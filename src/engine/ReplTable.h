@@ -62,12 +62,17 @@ public:
     int CountSplitRows() const;
     void RemoveFirstEmptyRow();
 
+    // After every operation: at most one empty row among the data rows but
+    // the last goes, and the table ends with exactly one empty row for typing.
+    void TidyTable();
+
     // Split or join a row: joining clears Bound too and keeps the end texts.
     void SetSplit(int row, bool split);
 
 private:
     bool Exists(int row) const { return row >= 0 && row < RecordCount(); }
     void NotifyRowsChanged();
+    void RemoveRow(int row); // through the grid when there is one
 
     std::vector<TCellProps> m_rows;
     TableView* m_view = nullptr;

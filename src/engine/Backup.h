@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace tess {
+
+class Host;
+
+// Makes the backup copy of a tagged file before it is read and changed:
+// beside the file or mirrored under the backup root, numbered when older
+// backups are kept, with a short-name fallback when the long name cannot be
+// created. The options come from the options store.
+class TBackupMaker {
+public:
+    TBackupMaker(Host& host, bool overwrite) : m_host(host), m_overwrite(overwrite) {}
+
+    // The path of the copy, or an empty path when none could be made (errno
+    // of the last failure is left in lastError()).
+    QString MakeBackup(const QString& filePath);
+    int lastError() const { return m_lastError; }
+
+    static constexpr const char* SameLocation = "[same location as original]";
+
+private:
+    QString BaseName(const QString& plainName);
+    QString ShortNameFallback(const QString& filePath, const QString& name, const QString& extension);
+
+    Host& m_host;
+    bool m_overwrite;
+    int m_lastError = 0;
+};
+
+} // namespace tess

@@ -1,0 +1,246 @@
+#include "engine/FileProcessor.h"
+
+#include "containers/Options.h"
+#include "engine/Backup.h"
+#include "engine/OperationState.h"
+#include "engine/RowApplier.h"
+#include "log/Log.h"
+#include "selection/TagTree.h"
+#include "system/FileIo.h"
+#include "system/Host.h"
+#include "system/PathUtils.h"
+#include "system/RunFlags.h"
+#include "system/SysError.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <exception>
+#include <sys/stat.h>
+
+namespace tess {
+
+namespace {
+
+QByteArray Bytes(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// Puts the file's permissions back on every way out once they were changed.
+class ModeRestorer {
+public:
+    ModeRestorer(const QString& path, int mode) : m_path(path), m_mode(mode) {}
+    ~ModeRestorer()
+    {
+        if (m_armed)
+            SetFileMode(m_path, m_mode);
+    }
+    void Arm() { m_armed = true; }
+
+private:
+    QString m_path;
+    int m_mode;
+    bool m_armed = false;
+};
+
+} // namespace
+
+TFileProcessor::TFileProcessor(TRowApplier& applier, TOperationState& state, RunFlags& flags,
+                               Host& host, TLog& log, TTagTree& tree)
+    : m_applier(applier), m_state(state), m_flags(flags), m_host(host), m_log(log), m_tree(tree)
+{
+}
+
+void TFileProcessor::Abort()
+{
+    m_tree.Kill();
+    m_flags.interruptRequested = true;
+}
+
+void TFileProcessor::WritePendingLine(const QByteArray& line)
+{
+    m_log.WriteLine(m_state.pendingFileLine);
+    m_log.WriteLine(line);
+}
+
+void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetPath)
+{
+    try {
+        m_host.SetGauge(Host::Gauge::Local, 0);
+
+        int error = 0;
+        const int mode = FileMode(filePath, &error);
+        if (mode < 0) {
+            if (m_host.ShowMsg(QStringLiteral("Unable to get file attribute: ") + filePath,
+                               QStringLiteral("Tessarin-32 was unable to get the file's attribute due to an "
+                                              "unknown reason. The current file will be ignored. Abort will "
+                                              "terminate all replacements."),
+                               mkError, mbAbort | mbIgnore, SysErrorText(error))
+                == mrAbort)
+                Abort();
+            return;
+        }
+
+        ModeRestorer restorer(filePath, mode);
+        const bool readOnly = !(mode & S_IWUSR);
+        const bool hidden = QFileInfo(filePath).fileName().startsWith(QLatin1Char('.'));
+        if (readOnly || hidden) {
+            if (m_state.attributePrompt) {
+                const int answer = m_host.ShowMsg(
+                    QStringLiteral("File has a hidden, read-only or a system attribute. Do you still want to "
+                                   "continue?"),
+                    QStringLiteral("Tessarin-32 has encountered a file (") + filePath
+                        + QStringLiteral(") with a hidden, read-only or a system attribute. Choose Yes if you "
+                                         "want to perform replacements in this file anyway, choose No if you "
+                                         "don't. Choose Abort to interrupt all replacements including in this "
+                                         "file. Choose All to avoid this prompt for the currently tagged "
+                                         "files. You can remove this prompt permanently in the options.If you "
+                                         "choose to continue, attribute of the file after the replacements "
+                                         "will not change."),
+                    mkInformation, mbYes | mbNo | mbCancel | mbAll, SysErrorText(errno));
+                if (answer == mrAll) {
+                    m_state.attributePrompt = false;
+                } else if (answer == mrCancel) {
+                    m_flags.interruptRequested = true;
+                    WritePendingLine("     cancelled (attribute prompt).");
+                    return;
+                } else if (answer != mrYes) {
+                    return;
+                }
+            }
+            // Writable while we work on it; the old mode comes back at the end.
+            restorer.Arm();
+            SetFileMode(filePath, mode | S_IWUSR);
+        }
+
+        const bool preview = m_flags.preview;
+        QString readPath = filePath;
+        QString backupPath;
+        if (!preview) {
+            TBackupMaker backups(m_host, m_state.overwriteSnapshot);
+            backupPath = backups.MakeBackup(filePath);
+            if (m_flags.interruptRequested) {
+                restorer.Arm();
+                return;
+            }
+            m_host.SetGauge(Host::Gauge::Local, 25);
+            if (backupPath.isEmpty()) {
+                if (m_host.ShowMsg(QStringLiteral("Error performing backup of ") + filePath,
+                                   QStringLiteral("Tessarin has encountered an error while creating a backup "
+                                                  "file. No action will be taken. Abort will interrupt all "
+                                                  "replacements, Ignore will continue with the next file."),
+                                   mkError, mbAbort | mbIgnore, SysErrorText(backups.lastError()))
+                    == mrAbort)
+                    m_flags.interruptRequested = true;
+                restorer.Arm();
+                return;
+            }
+            readPath = backupPath;
+        }
+        restorer.Arm();
+
+        QByteArray content;
+        qint64 sizeBefore = 0;
+        if (!ReadWholeFile(readPath, &content, &sizeBefore))
+            return;
+        if (content.contains('\0')) {
+            if (Options.Log.untouched)
+                WritePendingLine("     file is binary.");
+            if (Options.Repl.warnIfBinary) {
+                m_host.ShowMsg(QStringLiteral("File ") + filePath + QStringLiteral(" is binary!\r\nNo action will be taken."),
+                               QStringLiteral("You have tagged a binary file, Tessarin cannot perform any "
+                                              "operations on this file. It will remain untouched, the backup "
+                                              "will be deleted. Check the options to remove this warning."),
+                               mkWarning, mbOK, QString());
+            }
+            if (!preview)
+                QFile::remove(backupPath);
+            return;
+        }
+
+        m_host.SetGauge(Host::Gauge::Local, 50);
+        m_state.match.BeginFile(filePath);
+        const QByteArray result = m_applier.ApplyAllRows(content);
+        m_host.SetGauge(Host::Gauge::Local, 75);
+
+        qint64 sizeAfter = result.size();
+        if (!preview) {
+            if (m_state.match.fileReplaced > 0) {
+                sizeAfter = WriteResult(filePath, targetPath, result);
+                if (sizeAfter >= 0 && !Options.Repl.alwaysCreateBackups && !Options.Repl.createBackups)
+                    QFile::remove(backupPath);
+            } else if (!Options.Repl.alwaysCreateBackups) {
+                QFile::remove(backupPath);
+            }
+        }
+
+        m_state.totalFound += m_state.match.fileFound;
+        m_state.totalReplaced += m_state.match.fileReplaced;
+
+        if (Options.Log.untouched && m_state.match.fileReplaced == 0) {
+            WritePendingLine("     no replacements made.");
+        } else if (Options.Log.modified && m_state.match.fileReplaced > 0) {
+            m_log.WriteLine(m_state.pendingFileLine);
+            if (Options.Log.fileSize)
+                m_log.WriteLine("     file size: " + QByteArray::number(sizeBefore) + " (bytes) -> "
+                                + QByteArray::number(qMax<qint64>(sizeAfter, 0)) + " (bytes)");
+            m_log.WriteLine("     Total of " + QByteArray::number(m_state.match.fileFound)
+                            + " occurrence(s) found.");
+            m_log.WriteLine("     Total of " + QByteArray::number(m_state.match.fileReplaced)
+                            + " replacement(s) made.");
+        }
+        m_host.SetGauge(Host::Gauge::Local, 100);
+    } catch (const std::exception& e) {
+        m_host.ReportException(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+bool TFileProcessor::ReadWholeFile(const QString& readPath, QByteArray* content, qint64* size)
+{
+    if (!tess::ReadWholeFile(readPath, content))
+        return false;
+    *size = content->size();
+    return true;
+}
+
+qint64 TFileProcessor::WriteResult(const QString& filePath, const QString& targetPath,
+                                   const QByteArray& content)
+{
+    QString target = targetPath;
+    if (QFileInfo(target).isDir())
+        target = QFileInfo(AddPathDelimiter(target) + QFileInfo(filePath).fileName()).absoluteFilePath();
+
+    int error = 0;
+    if (!MakePath(QFileInfo(target).path(), &error)) {
+        if (m_host.ShowMsg(QStringLiteral("Unable to create ") + target
+                               + QStringLiteral(" as defined by redirection. File will be skipped. Abort will "
+                                                "interrupt all replacements."),
+                           QStringLiteral("You have tried to redirect a file output to an invalid directory, "
+                                          "drive or name. Please check the drive and the name you redirect to."),
+                           mkError, mbAbort | mbIgnore, SysErrorText(error))
+            == mrAbort)
+            Abort();
+        m_state.pendingFileLine += "\r\n     unable to create " + Bytes(target) + " as defined by redirection";
+        m_state.match.fileReplaced = 0;
+        return -1;
+    }
+
+    if (!WriteWholeFile(target, content, &error)) {
+        if (m_host.ShowMsg(QStringLiteral("An error has occured writing to ") + target
+                               + QStringLiteral(" Abort will interrupt all replacements."),
+                           QStringLiteral("Tessarin-32 was unable to complete the replacements operation for "
+                                          "the given file because of a disk error. File will be skipped."),
+                           mkError, mbAbort | mbIgnore, SysErrorText(error))
+            == mrAbort)
+            Abort();
+        m_state.pendingFileLine += "\r\n     error writing to " + Bytes(target) + " "
+                                   + QByteArray::number(error) + ":" + SysErrorName(error).toLatin1();
+        m_state.match.fileReplaced = 0;
+        return -1;
+    }
+    return content.size();
+}
+
+} // namespace tess

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace tess {
+
+class Host;
+class TLog;
+class TRowApplier;
+class TTagTree;
+struct RunFlags;
+struct TOperationState;
+
+// Processes one tagged file of a replacements operation: asks about
+// protected files, backs it up, reads it, refuses binary files, applies the
+// table, writes the result in place or to its target, keeps or deletes the
+// backup, restores the permissions and logs the file.
+class TFileProcessor {
+public:
+    TFileProcessor(TRowApplier& applier, TOperationState& state, RunFlags& flags, Host& host,
+                   TLog& log, TTagTree& tree);
+
+    void ProcessFile(const QString& filePath, const QString& targetPath);
+
+private:
+    bool ReadWholeFile(const QString& readPath, QByteArray* content, qint64* size);
+    // Returns the number of bytes written, or -1 on failure (already reported).
+    qint64 WriteResult(const QString& filePath, const QString& targetPath, const QByteArray& content);
+    void WritePendingLine(const QByteArray& line);
+    void Abort();
+
+    TRowApplier& m_applier;
+    TOperationState& m_state;
+    RunFlags& m_flags;
+    Host& m_host;
+    TLog& m_log;
+    TTagTree& m_tree;
+};
+
+} // namespace tess

@@ -1,0 +1,245 @@
+#include "engine/ReplaceOperation.h"
+
+#include "containers/Options.h"
+#include "engine/FileProcessor.h"
+#include "engine/ReplTable.h"
+#include "engine/RowApplier.h"
+#include "engine/TableView.h"
+#include "log/Log.h"
+#include "selection/TagTree.h"
+#include "system/Host.h"
+#include "system/Launcher.h"
+#include "system/PlatformFacts.h"
+#include "system/RunFlags.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <exception>
+
+namespace tess {
+
+namespace {
+
+QByteArray YesNo(bool value)
+{
+    return value ? "Yes" : "No";
+}
+
+QByteArray Number(qint64 value)
+{
+    return QByteArray::number(value);
+}
+
+QString ExceptionText(const std::exception* e)
+{
+    return e ? QString::fromLocal8Bit(e->what()) : QStringLiteral("unknown exception");
+}
+
+} // namespace
+
+TReplaceOperation::TReplaceOperation(TReplTable& table, TTagTree& tree, Host& host, TLog& log,
+                                     RunFlags& flags)
+    : m_table(table), m_tree(tree), m_host(host), m_log(log), m_flags(flags)
+{
+}
+
+void TReplaceOperation::RunCommand(bool preview)
+{
+    m_flags.preview = preview;
+    try {
+        if (m_table.View())
+            m_table.View()->CommitEditor();
+        RunOperation();
+    } catch (const std::exception& e) {
+        m_host.ReportException(ExceptionText(&e));
+    }
+}
+
+bool TReplaceOperation::ValidateJob()
+{
+    if (m_tree.IsEmpty()) {
+        m_host.ShowMsg(QStringLiteral("Nothing to do, there are no tagged files."),
+                       QStringLiteral("To perform a successful replacement, you must select files you wish "
+                                      "to replace strings in."),
+                       mkError, mbOK, QString());
+        m_log.WriteLine("     error, no selected files.");
+        return false;
+    }
+    bool anyApplies = false;
+    for (int row = 1; row <= m_table.LastRow(); ++row) {
+        if (m_table.GetSource(row).isEmpty()) {
+            m_host.ShowMsg(QStringLiteral("Nothing to do!"),
+                           QStringLiteral("The replacements grid is either empty or contains lines with empty "
+                                          "source. Please check the replacements grid and try again."),
+                           mkError, mbOK, QString());
+            m_log.WriteLine("     error, replacements grid invalid or empty.");
+            return false;
+        }
+        anyApplies = anyApplies || (m_table.IsEnabled(row) && !m_table.IsRowEmpty(row));
+    }
+    return anyApplies;
+}
+
+void TReplaceOperation::WriteJobHeader()
+{
+    const TReplOptions& repl = Options.Repl;
+    m_log.WriteLine("     replacements: " + Number(m_table.DataRowCount()) + ", interline: "
+                    + Number(m_table.CountSplitRows()));
+    m_log.WriteLine("     assume regular exp  : " + YesNo(repl.assumeRegexp));
+    m_log.WriteLine("     case sensitive      : " + YesNo(repl.caseSensitive));
+    m_log.WriteLine("     prompt on replace   : " + YesNo(repl.replacePrompt));
+    m_log.WriteLine("     whole words only    : " + YesNo(repl.wholeWordsOnly));
+    m_log.WriteLine("     overwriting backups : " + YesNo(repl.overwriteBackups));
+    m_log.WriteLine("     include source      : " + YesNo(repl.includeSource));
+    m_log.WriteLine("     warn if binary      : " + YesNo(repl.warnIfBinary));
+    m_log.WriteLine("     backup extension    : ." + repl.backupExtension.toLocal8Bit());
+    m_log.WriteLine("     backup location     : " + QFile::encodeName(repl.backupLocation));
+    m_log.WriteLine("     attribute warning   : " + YesNo(repl.attributeCare));
+    if (repl.alwaysCreateBackups)
+        m_log.WriteLine("     create backups      : always");
+    else if (repl.createBackups)
+        m_log.WriteLine("     create backups      : for modified files only");
+    else
+        m_log.WriteLine("     create backups      : never");
+}
+
+void TReplaceOperation::RunOperation()
+{
+    m_flags.replacing = true;
+    m_log.Open(Options.Log);
+    if (Options.Log.header)
+        m_log.WriteEvent("replacements operation started.", Options.Log.header);
+
+    bool busy = false;
+    try {
+        m_table.RemoveFirstEmptyRow();
+        m_state = TOperationState{};
+        if (ValidateJob()) {
+            if (Options.Log.header)
+                WriteJobHeader();
+
+            m_host.SetTotalsText(QString(), false);
+            m_host.SetGauge(Host::Gauge::Global, 0);
+            m_host.SetGauge(Host::Gauge::Local, 0);
+            m_host.ShowGauges(true);
+            m_flags.interruptRequested = false;
+            m_state.overwriteSnapshot = Options.Repl.overwriteBackups;
+            m_state.attributePrompt = Options.Repl.attributeCare;
+            m_matchOptions = {Options.Repl.caseSensitive, Options.Repl.wholeWordsOnly,
+                              Options.Repl.replacePrompt, Options.Repl.includeSource};
+            m_host.BeginBusy();
+            busy = true;
+            m_host.ProcessEvents();
+
+            for (int row = 0; row < m_tree.TopLevelCount(); ++row) {
+                TTreeNode* top = m_tree.TopLevel(row);
+                WalkNode(top, top->Text());
+                if (m_flags.interruptRequested || m_host.IsShuttingDown())
+                    break;
+            }
+
+            busy = false;
+            m_host.EndBusy();
+            m_host.ShowGauges(false);
+            m_host.SetTotalsText(QStringLiteral("Total of %1 occurrence(s) found, \r\n%2 string(s) replaced.")
+                                     .arg(m_state.totalFound)
+                                     .arg(m_state.totalReplaced),
+                                 true);
+        }
+    } catch (const std::exception& e) {
+        m_host.ReportException(ExceptionText(&e));
+        if (busy)
+            m_host.EndBusy();
+        m_host.SetTotalsText(QStringLiteral("Exception raised."), true);
+        m_host.ShowGauges(false);
+    }
+
+    m_table.TidyTable();
+    m_flags.replacing = false;
+    WriteEndEntry();
+
+    if (Options.Log.edit && Options.Log.create) {
+        const PlatformFacts& facts = PlatformFacts::Current();
+        TExecute::Start(facts.openerDirectory + facts.openerName, 0, Options.Log.logFile);
+    }
+}
+
+void TReplaceOperation::WriteEndEntry()
+{
+    if (!Options.Log.header)
+        return;
+    QByteArray entry = "replacements operation terminated";
+    if (m_state.totalFound == 0) {
+        entry += "\r\n     No occurrences found.";
+    } else {
+        entry += "\r\n     Total of " + Number(m_state.totalFound) + " occurrence(s) found.";
+        if (m_state.totalReplaced != 0)
+            entry += "\r\n     Total of " + Number(m_state.totalReplaced) + " replacement(s) made.";
+        else
+            entry += "\r\n     No replacements made.";
+    }
+    m_log.WriteStamped(entry);
+}
+
+void TReplaceOperation::WalkNode(TTreeNode* node, const QString& path)
+{
+    m_host.ProcessEvents();
+    if (m_flags.interruptRequested || m_host.IsShuttingDown())
+        return;
+    try {
+        TRowApplier applier(m_table, m_matchOptions, m_state.match, m_flags, m_host);
+        TFileProcessor processor(applier, m_state, m_flags, m_host, m_log, m_tree);
+        bool parsingLogged = false;
+        for (int row = 0; row < node->ChildCount(); ++row) {
+            TTreeNode* child = node->Child(row);
+            m_tree.Select(child);
+            const QString filePath = path + child->Name();
+            if (child->HasData() && child->Kind() == nkFile && !QFileInfo(filePath).isDir()) {
+                m_state.pendingFileLine = "  replacing in "
+                    + QFile::encodeName(Options.Log.directories ? child->Name() : filePath);
+                if (QFileInfo::exists(filePath)) {
+                    if (Options.Log.directories && !parsingLogged) {
+                        m_log.WriteLine("  parsing " + QFile::encodeName(path));
+                        parsingLogged = true;
+                    }
+                    // A file skipped before its rows are applied has counted nothing.
+                    m_state.match.fileFound = 0;
+                    m_state.match.fileReplaced = 0;
+                    processor.ProcessFile(filePath, m_tree.GetTargetPath(child));
+                    const int glyph = m_state.match.fileReplaced > 0 ? glModifiedFile : glFile;
+                    m_tree.SetGlyph(child, glyph, glyph);
+                    m_tree.SetCounts(child, m_state.match.fileFound, m_state.match.fileReplaced);
+                    m_host.SetStatusText(0, filePath);
+                    m_host.RepaintStatus();
+                } else {
+                    m_log.WriteLine(m_state.pendingFileLine);
+                    m_log.WriteLine("     file not found.");
+                    if (m_host.ShowMsg(QStringLiteral("File ") + child->Name()
+                                           + QStringLiteral(" has not been found."),
+                                       QStringLiteral("One of the tagged files for replacement does not exist. "
+                                                      "Choose Abort to interrupt the replacements operation or "
+                                                      "Ignore to continue with the next file."),
+                                       mkError, mbAbort | mbIgnore, QString())
+                        == mrAbort) {
+                        m_tree.Kill();
+                        m_flags.interruptRequested = true;
+                        break;
+                    }
+                }
+            }
+            if (m_flags.interruptRequested || m_host.IsShuttingDown())
+                break;
+            ++m_state.visitedNodes;
+            const int others = qMax(1, m_tree.NodeCount() - 1);
+            m_host.SetGauge(Host::Gauge::Global,
+                            int(std::lround(100.0 * m_state.visitedNodes / others)));
+            WalkNode(child, path + child->Name() + QLatin1Char('/'));
+        }
+    } catch (const std::exception& e) {
+        m_host.ReportException(ExceptionText(&e));
+    }
+}
+
+} // namespace tess

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/MatchState.h"
+#include "engine/OperationState.h"
+
+#include <QString>
+
+namespace tess {
+
+class Host;
+class TLog;
+class TReplTable;
+class TTagTree;
+class TTreeNode;
+struct RunFlags;
+
+// Go and Preview: validates the job, writes the job header, walks the tagged
+// files tree in order and processes every file, keeps the totals and marks
+// the nodes, then tidies the table and writes the end entry.
+class TReplaceOperation {
+public:
+    TReplaceOperation(TReplTable& table, TTagTree& tree, Host& host, TLog& log, RunFlags& flags);
+
+    // Go (preview off) or Preview (preview on): the editor commits, then the
+    // operation runs.
+    void RunCommand(bool preview);
+    void RunOperation();
+    bool ValidateJob();
+
+    const TOperationState& State() const { return m_state; }
+
+private:
+    void WriteJobHeader();
+    void WalkNode(TTreeNode* node, const QString& path);
+    void WriteEndEntry();
+
+    TReplTable& m_table;
+    TTagTree& m_tree;
+    Host& m_host;
+    TLog& m_log;
+    RunFlags& m_flags;
+    TOperationState m_state;
+    TMatchOptions m_matchOptions;
+};
+
+} // namespace tess

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace tess {
+
+// Whole-file reads, writes and copies on the system calls, so that a failure
+// leaves its errno for the user's report. Each returns false on failure and
+// stores errno in *error (when given).
+
+// Reads the whole file while holding an exclusive advisory lock on it, so that
+// no cooperating program writes it meanwhile. Fails when the file is locked.
+bool ReadWholeFile(const QString& path, QByteArray* content, int* error = nullptr);
+
+// Writes content into the file in place: an existing file keeps its inode and
+// links; it is opened (and locked) for reading first, which fails on a file
+// another program holds locked. Creates the file when missing.
+bool WriteWholeFile(const QString& path, QByteArrayView content, int* error = nullptr);
+
+// Copies the bytes of a file to another name, replacing a file of that name.
+bool CopyFileReplacing(const QString& from, const QString& to, int* error = nullptr);
+
+// Creates every missing directory of path, level by level.
+bool MakePath(const QString& path, int* error = nullptr);
+
+// Unix permission bits of a file (the st_mode & 07777), or -1 with *error.
+int FileMode(const QString& path, int* error = nullptr);
+bool SetFileMode(const QString& path, int mode, int* error = nullptr);
+
+} // namespace tess
