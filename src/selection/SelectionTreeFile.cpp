@@ -1,0 +1,190 @@
+#include "selection/SelectionTreeFile.h"
+
+#include "containers/Options.h"
+#include "log/Log.h"
+#include "selection/ContainerFields.h"
+#include "selection/TagTree.h"
+#include "selection/TextTree.h"
+#include "system/CurrentFiles.h"
+#include "system/Host.h"
+#include "system/MessageKinds.h"
+#include "system/PathUtils.h"
+#include "system/RunFlags.h"
+#include "system/SysError.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace tess {
+
+namespace {
+
+// Marks a container load as running for the main window's cancel command.
+class LoadingMark {
+public:
+    explicit LoadingMark(RunFlags& flags) : m_flags(flags)
+    {
+        m_flags.loadingContainer = true;
+        m_flags.abortLoading = false;
+    }
+    ~LoadingMark() { m_flags.loadingContainer = false; }
+    LoadingMark(const LoadingMark&) = delete;
+    LoadingMark& operator=(const LoadingMark&) = delete;
+
+private:
+    RunFlags& m_flags;
+};
+
+class BusyCursor {
+public:
+    explicit BusyCursor(Host& host) : m_host(host) { m_host.SetBusyCursor(true); }
+    ~BusyCursor() { m_host.SetBusyCursor(false); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    Host& m_host;
+};
+
+void LogEverything(TTreeFileContext& context, const QByteArray& text)
+{
+    if (context.log)
+        context.log->WriteEvent(text, Options.Log.everything);
+}
+
+void RememberTreeDirectory(const QString& fileName)
+{
+    Options.Hidden.treeDirectory = AddPathDelimiter(QFileInfo(fileName).absolutePath());
+}
+
+} // namespace
+
+bool LoadSelectionTree(const QString& fileName, TTreeFileContext& context)
+{
+    LoadingMark loading(context.flags);
+    const QByteArray encodedName = QFile::encodeName(fileName);
+    LogEverything(context, "loading tagged files list: " + encodedName);
+
+    QFile file(fileName);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        const int error = errno;
+        LogEverything(context, "error opening tagged files list for load: " + encodedName);
+        context.host.ShowMsg(
+            QStringLiteral("Error opening ") + fileName + QStringLiteral(", tagged files list not loaded."),
+            QStringLiteral("Tessarin-32 has reported a system error while opening a container file."),
+            mkError, mbOK, SysErrorText(error));
+        return false;
+    }
+
+    const std::optional<int> version = SignatureVersion(file.read(kSignatureSize));
+    if (!version) {
+        file.close();
+        const bool ok = LoadTextTree(fileName, false, context);
+        context.tree.UpdateGlyphs();
+        return ok;
+    }
+
+    bool ok = false;
+    switch (*version) {
+    case 172:
+        file.seek(kSignatureSize + 1); // past the first record's leading separator
+        ok = ReadNodeRecords172(file, context);
+        // A loaded tree opens down to the folders that hold files, as the
+        // other forms and the full state containers do.
+        context.tree.HalfExpand();
+        break;
+    case 152:
+        file.seek(kSignatureSize);
+        ok = ReadNodeRecords152(file, fileName, false, context);
+        break;
+    default:
+        LogEverything(context, "error parsing container " + encodedName);
+        context.host.ShowMsg(QStringLiteral("Error parsing ") + fileName, TooOldComment(), mkError, mbOK,
+                             QString());
+        return false;
+    }
+
+    file.close();
+    if (context.files) {
+        context.files->treeFile = ok ? fileName : QString();
+        context.files->fullContainer.clear();
+    }
+    LogEverything(context, "container " + encodedName + " loaded.");
+    return ok;
+}
+
+bool LoadTreeCommand(const QString& fileName, TTreeFileContext& context)
+{
+    if (!context.tree.idle)
+        return false;
+    try {
+        RememberTreeDirectory(fileName);
+        return LoadSelectionTree(fileName, context);
+    } catch (...) {
+        context.host.SetStatusText(0, QStringLiteral("Failed to load the selection tree."));
+        throw;
+    }
+}
+
+QString QuickSaveTreeName(const Host& host, const TCurrentFiles& files)
+{
+    if (host.KeyboardModifiers().testFlag(Qt::ShiftModifier) && !files.treeFile.isEmpty())
+        return files.treeFile;
+    return {};
+}
+
+bool SaveTreeCommand(const QString& fileName, TTreeFileContext& context)
+{
+    if (!context.tree.idle || fileName.isEmpty())
+        return false;
+    Host& host = context.host;
+
+    std::unique_ptr<WaitIndicator> wait = host.StartWait();
+    RememberTreeDirectory(fileName);
+    host.SetStatusText(0, QStringLiteral("Saving..."));
+    BusyCursor busy(host);
+
+    // Unbuffered: a failing write is seen where it happens.
+    QFile file(fileName);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        const int error = errno;
+        host.ShowMsg(QStringLiteral("Error creating ") + fileName,
+                     QStringLiteral("Tessarin-32 has reported a system error while creating a container file."),
+                     mkError, mbAbort, SysErrorText(error));
+        wait->Stop();
+        return false;
+    }
+
+    const QByteArray signature = ContainerSignature(kSelectionTreeVersion);
+    errno = 0;
+    if (file.write(signature) != signature.size()) {
+        const int error = errno;
+        LogEverything(context, "error writing to " + QFile::encodeName(fileName));
+        host.ShowMsg(QStringLiteral("Error writing to ") + fileName,
+                     QStringLiteral("Tessarin-32 has reported a system error while writing to a file."),
+                     mkError, mbAbort, SysErrorText(error));
+        file.close();
+        wait->Stop();
+        return false;
+    }
+
+    if (!WriteNodeRecords(file, fileName, context.tree, context.tree.FirstNode(), 0, host)) {
+        wait->Stop();
+        return false;
+    }
+
+    file.close();
+    if (context.files) {
+        context.files->fullContainer.clear();
+        context.files->treeFile = fileName;
+    }
+    wait->Stop();
+    host.SetStatusText(0, QStringLiteral("Done."));
+    return true;
+}
+
+} // namespace tess
