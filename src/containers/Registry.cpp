@@ -100,7 +100,7 @@ public:
     // its group holds anything: an INI file has no empty groups.
     bool opens()
     {
-        if (!QFileInfo::exists(m_settings.fileName()))
+        if (!QFileInfo(m_settings.fileName()).isFile())
             return false;
         return m_group.isEmpty() || !m_settings.allKeys().isEmpty();
     }

@@ -100,6 +100,8 @@ private Q_SLOTS:
         QTest::newRow("empty text") << QVariant(QString()) << "text:";
         QTest::newRow("text with at") << QVariant(QStringLiteral("@ByteArray(x)")) << "text:@ByteArray(x)";
         QTest::newRow("text with commas") << QVariant(QStringLiteral("a, b")) << "text:a, b";
+        QTest::newRow("line breaks and more")
+            << QVariant(QStringLiteral("a\r\nb\tc \u00e9 [x] = ;")) << QStringLiteral("text:a\r\nb\tc \u00e9 [x] = ;");
         // The store keeps no types: a text in the form of a number is one.
         QTest::newRow("digits as text") << QVariant(QStringLiteral("12")) << "int:12";
     }
