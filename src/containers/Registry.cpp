@@ -6,7 +6,6 @@
 #include <QSettings>
 
 #include <limits>
-#include <memory>
 
 namespace tess {
 
@@ -365,35 +364,27 @@ bool RegMoveKey(const QString& oldKey, const QString& newKey)
 void RegDeleteTree(const QString& keyPath)
 {
     const KeyRef key = ParseKey(keyPath);
-    if (key.valid) {
-        bool opens = false;
-        {
-            KeyHandle handle(key);
-            opens = handle.opens();
-        }
+    if (key.valid && KeyHandle(key).opens()) {
+        // Removing a group works from the top of its file.
+        KeyRef top = key;
+        top.group.clear();
         QString fileName;
-        if (opens) {
-            // Removing a group works from the top of its file.
-            KeyRef file = key;
-            file.group.clear();
-            KeyHandle handle(file);
-            handle.beginChanges();
+        {
+            KeyHandle file(top);
+            file.beginChanges();
             if (key.group.isEmpty())
-                handle.settings().clear();
+                file.settings().clear();
             else
-                handle.settings().remove(key.group);
-            if (!handle.flush() || !key.group.isEmpty())
+                file.settings().remove(key.group);
+            if (!file.flush() || !key.group.isEmpty())
                 return;
-            fileName = handle.settings().fileName();
+            fileName = file.settings().fileName();
         }
-        if (!fileName.isEmpty()) {
-            // The application's key is its whole file; its organisation's
-            // folder goes with it when nothing else is left there.
-            QFile::remove(fileName);
-            const QFileInfo info(fileName);
-            QDir().rmdir(info.absolutePath());
-            return;
-        }
+        // The application's key is its whole file; its organisation's
+        // folder goes with it when nothing else is left there.
+        QFile::remove(fileName);
+        QDir().rmdir(QFileInfo(fileName).absolutePath());
+        return;
     }
     // The key does not open: the last part names a value of the parent.
     const qsizetype cut = keyPath.lastIndexOf(QLatin1Char('\\'));
