@@ -40,6 +40,15 @@ TTreeNode* TTagTree::Insert(TTreeNode* parent, int row, std::unique_ptr<TTreeNod
         m_observer->NodeAboutToBeInserted(parent, row);
     node->m_parent = parent;
     TTreeNode* raw = node.get();
+    if (!m_childIndex.isEmpty()) {
+        const auto index = m_childIndex.find(parent ? parent : &m_root);
+        if (index != m_childIndex.end()) {
+            // The new node is the last of its text unless one stands after it.
+            TTreeNode*& last = (*index)[raw->m_text];
+            if (!last || last->m_row < row)
+                last = raw;
+        }
+    }
     siblings.insert(siblings.begin() + row, std::move(node));
     for (int i = row; i < int(siblings.size()); ++i)
         siblings[size_t(i)]->m_row = i;
@@ -57,6 +66,15 @@ int TTagTree::CountNodes(const TTreeNode* node)
     return count;
 }
 
+void TTagTree::ForgetIndexes(const TTreeNode* node)
+{
+    if (!node->HasChildren() || m_childIndex.isEmpty())
+        return;
+    m_childIndex.remove(node);
+    for (const auto& child : node->m_children)
+        ForgetIndexes(child.get());
+}
+
 void TTagTree::Delete(TTreeNode* node)
 {
     for (const TTreeNode* n = m_selected; n; n = n->m_parent) {
@@ -70,6 +88,12 @@ void TTagTree::Delete(TTreeNode* node)
     const int row = node->m_row;
     if (m_observer)
         m_observer->NodeAboutToBeRemoved(parent, row);
+    if (!m_childIndex.isEmpty()) {
+        const auto index = m_childIndex.find(parent ? parent : &m_root);
+        if (index != m_childIndex.end() && index->value(node->m_text) == node)
+            m_childIndex.erase(index); // an earlier namesake would need a search
+        ForgetIndexes(node);
+    }
     m_nodeCount -= CountNodes(node);
     siblings.erase(siblings.begin() + row); // releases the subtree and its records
     for (int i = row; i < int(siblings.size()); ++i)
@@ -124,6 +148,18 @@ TTreeNode* TTagTree::AddSiblingNode(TTreeNode* node, const QString& name, TNodeK
 TTreeNode* TTagTree::FindChild(const TTreeNode* node, const QString& name) const
 {
     const TTreeNode* parent = node ? node : &m_root;
+    if (parent->ChildCount() >= IndexThreshold) {
+        // A drop adds many children to one node, each after a look-up.
+        auto index = m_childIndex.find(parent);
+        if (index == m_childIndex.end()) {
+            QHash<QString, TTreeNode*> table;
+            table.reserve(parent->ChildCount());
+            for (const auto& child : parent->m_children)
+                table.insert(child->m_text, child.get()); // later ones replace earlier ones
+            index = m_childIndex.insert(parent, std::move(table));
+        }
+        return index->value(name);
+    }
     for (int row = parent->ChildCount() - 1; row >= 0; --row) {
         if (parent->Child(row)->m_text == name)
             return parent->Child(row);
@@ -325,6 +361,7 @@ void TTagTree::SortChildren(TTreeNode* node)
 
 void TTagTree::SortTree()
 {
+    m_childIndex.clear(); // "last of a text" changes with the order
     if (m_observer)
         m_observer->LayoutAboutToChange();
     for (const auto& top : m_root.m_children) {

@@ -2,6 +2,7 @@
 
 #include "selection/TreeNode.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -90,6 +91,14 @@ private:
     bool HalfExpandChain(TTreeNode* first);
     void SortChildren(TTreeNode* node);
     static int CountNodes(const TTreeNode* node);
+    void ForgetIndexes(const TTreeNode* node);
+
+    // FindChild's look-up tables for nodes with many children: text -> the
+    // last child of that text. Built on demand, kept up by Insert, dropped
+    // by Delete when they would need a search and by sorting. Whatever
+    // changes a node's text must drop its parent's table.
+    static constexpr int IndexThreshold = 32;
+    mutable QHash<const TTreeNode*, QHash<QString, TTreeNode*>> m_childIndex;
 
     TTreeNode m_root; // holds the top-level nodes; never shown
     int m_nodeCount = 0;
