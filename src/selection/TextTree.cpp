@@ -128,7 +128,10 @@ bool LoadTextTreeLines(const QList<TTextTreeLine>& lines, bool fullState, TTreeF
     }
 
     tree.HalfExpand();
-    tree.EnsurePlaceholder();
+    // Only an empty tree gets its placeholder: until UpdateGlyphs the loaded
+    // nodes carry no data and would pass for placeholders themselves.
+    if (tree.TopLevelCount() == 0)
+        tree.EnsurePlaceholder();
     host.SetStatusText(0, QStringLiteral("Done."));
     return true;
 }
