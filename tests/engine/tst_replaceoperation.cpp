@@ -1,0 +1,335 @@
+#include "ScriptedHost.h"
+#include "TreeBuilder.h"
+
+#include "containers/Options.h"
+#include "engine/ReplTable.h"
+#include "engine/ReplaceOperation.h"
+#include "log/Log.h"
+#include "selection/TagTree.h"
+#include "selection/TreeListing.h"
+#include "system/RunFlags.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace tess;
+using namespace tess::test;
+
+namespace {
+
+// One replacements job over real files in a temporary folder, with the log
+// written to a file there.
+struct Job {
+    QTemporaryDir dir;
+    TReplTable table;
+    TTagTree tree;
+    ScriptedHost host;
+    RunFlags flags;
+    TLog log{host, flags};
+    TReplaceOperation operation{table, tree, host, log, flags};
+
+    Job()
+    {
+        Options = TOptions{};
+        Options.Repl.backupExtension = QStringLiteral("TSP");
+        Options.Repl.backupLocation = QStringLiteral("[same location as original]");
+        Options.Repl.overwriteBackups = true;
+        Options.Repl.createBackups = true;
+        Options.Repl.warnIfBinary = true;
+        Options.Log.create = true;
+        Options.Log.append = false;
+        Options.Log.modified = true;
+        Options.Log.untouched = true;
+        Options.Log.fileSize = true;
+        Options.Log.everything = true;
+        Options.Log.logFile = dir.filePath(QStringLiteral("job.log"));
+        table.ClearTable();
+    }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    // A file with content, tagged.
+    TTreeNode* Tag(const QString& name, const QByteArray& content)
+    {
+        WriteFile(Path(name), content);
+        return TagPath(tree, Path(name));
+    }
+    void Row(int row, const QByteArray& source, const QByteArray& target)
+    {
+        table.SetSource(row, source);
+        table.SetTarget(row, target);
+    }
+    void Run(bool preview = false)
+    {
+        operation.RunCommand(preview);
+        log.Close();
+    }
+    // The log's lines without the stamped ones (dates differ from run to run).
+    QByteArrayList LogLines() const
+    {
+        QByteArrayList lines;
+        for (const QByteArray& line : ReadFile(Options.Log.logFile).split('\n')) {
+            if (line.startsWith("     ") || line.startsWith("  "))
+                lines.append(line.chopped(line.endsWith('\r') ? 1 : 0));
+        }
+        return lines;
+    }
+};
+
+} // namespace
+
+class TestReplaceOperation : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void goReplacesBacksUpAndLogs()
+    {
+        Job job;
+        job.Row(1, "cat", "dog");
+        TTreeNode* changed = job.Tag(QStringLiteral("a.txt"), "cat and cat\r\n");
+        TTreeNode* untouched = job.Tag(QStringLiteral("b.txt"), "nothing here");
+        job.Run();
+
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("a.txt"))), QByteArray("dog and dog\r\n"));
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("a.txt.TSP"))), QByteArray("cat and cat\r\n"));
+        QVERIFY(!QFileInfo::exists(job.Path(QStringLiteral("b.txt.TSP"))));
+        QCOMPARE(changed->ImageIndex(), int(glModifiedFile));
+        QCOMPARE(changed->FoundCount(), 2);
+        QCOMPARE(untouched->ImageIndex(), int(glFile));
+        QCOMPARE(job.table.Row(1).Replaced, 2);
+        QCOMPARE(job.host.totalsText, QStringLiteral("Total of 2 occurrence(s) found, \r\n2 string(s) replaced."));
+        QVERIFY(job.host.totalsVisible);
+        QCOMPARE(job.host.busyDepth, 0);
+        QVERIFY(!job.flags.replacing);
+
+        const QByteArray a = QFile::encodeName(job.Path(QStringLiteral("a.txt")));
+        const QByteArray b = QFile::encodeName(job.Path(QStringLiteral("b.txt")));
+        const QByteArrayList expected{
+            "  replacing in " + a,
+            "     file size: 13 (bytes) -> 13 (bytes)",
+            "     Total of 2 occurrence(s) found.",
+            "     Total of 2 replacement(s) made.",
+            "  replacing in " + b,
+            "     no replacements made.",
+        };
+        QCOMPARE(job.LogLines(), expected);
+    }
+
+    void parsedDirectoriesLogBareNames()
+    {
+        Job job;
+        Options.Log.directories = true;
+        job.Row(1, "a", "b");
+        job.Tag(QStringLiteral("d/1.txt"), "a");
+        job.Tag(QStringLiteral("d/2.txt"), "x");
+        job.Run();
+        const QByteArray d = QFile::encodeName(job.Path(QStringLiteral("d/")));
+        const QByteArrayList expected{
+            "  parsing " + d,
+            "  replacing in 1.txt",
+            "     file size: 1 (bytes) -> 1 (bytes)",
+            "     Total of 1 occurrence(s) found.",
+            "     Total of 1 replacement(s) made.",
+            "  replacing in 2.txt",
+            "     no replacements made.",
+        };
+        QCOMPARE(job.LogLines(), expected);
+    }
+
+    void jobHeaderAndEndEntry()
+    {
+        Job job;
+        Options.Log.header = true;
+        Options.Log.timings = false;
+        job.Row(1, "x", "y");
+        job.Tag(QStringLiteral("a.txt"), "abc");
+        job.Run();
+        const QByteArray log = ReadFile(Options.Log.logFile);
+        QVERIFY(log.contains("replacements operation started.\r\n"));
+        QVERIFY(log.contains("     replacements: 1, interline: 0\r\n     assume regular exp  : No\r\n"));
+        QVERIFY(log.contains("     create backups      : for modified files only\r\n"));
+        QVERIFY(log.contains("replacements operation terminated\r\n     No occurrences found.\r\n"));
+    }
+
+    void previewCountsButWritesNothing()
+    {
+        Job job;
+        job.Row(1, "a", "b");
+        TTreeNode* node = job.Tag(QStringLiteral("p.txt"), "aaa");
+        job.Run(true);
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("p.txt"))), QByteArray("aaa"));
+        QVERIFY(!QFileInfo::exists(job.Path(QStringLiteral("p.txt.TSP"))));
+        QCOMPARE(node->ReplacedCount(), 3);
+        QCOMPARE(node->ImageIndex(), int(glModifiedFile));
+        QVERIFY(job.LogLines().contains("     Total of 3 replacement(s) made."));
+    }
+
+    void validation_data()
+    {
+        QTest::addColumn<bool>("tagged");
+        QTest::addColumn<QByteArrayList>("sources");
+        QTest::addColumn<QByteArrayList>("targets");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty tree") << false << QByteArrayList{"a"} << QByteArrayList{"t"} << QStringLiteral("Nothing to do, there are no tagged files.");
+        QTest::newRow("empty source among good rows") << true << QByteArrayList{"a", "", "b"} << QByteArrayList{"t", "t", "t"} << QStringLiteral("Nothing to do!");
+        QTest::newRow("only the empty row") << true << QByteArrayList{""} << QByteArrayList{""} << QStringLiteral("Nothing to do!");
+        QTest::newRow("only disabled rows") << true << QByteArrayList{"a"} << QByteArrayList{"t"} << QString();
+    }
+
+    void validation()
+    {
+        QFETCH(bool, tagged);
+        QFETCH(QByteArrayList, sources);
+        QFETCH(QByteArrayList, targets);
+        QFETCH(QString, message);
+        Job job;
+        for (int i = 0; i < sources.size(); ++i)
+            job.Row(i + 1, sources[i], targets[i]);
+        if (QByteArray(QTest::currentDataTag()) == "only disabled rows")
+            job.table.Row(1).Disabled = true;
+        if (tagged)
+            job.Tag(QStringLiteral("f.txt"), "a b");
+        job.Run();
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("f.txt"))), tagged ? QByteArray("a b") : QByteArray());
+        QCOMPARE(job.host.messages.isEmpty(), message.isEmpty());
+        if (!message.isEmpty())
+            QCOMPARE(job.host.messages.first().msg, message);
+        // The table ends with exactly one empty row, whatever happened.
+        QVERIFY(job.table.IsRowEmpty(job.table.LastRow()));
+        QVERIFY(!job.table.IsRowEmpty(job.table.LastRow() - 1) || job.table.LastRow() == 1);
+    }
+
+    void binaryFilesAreRefused()
+    {
+        Job job;
+        job.Row(1, "a", "b");
+        job.Tag(QStringLiteral("bin.dat"), QByteArray("aaa\0", 4));
+        job.Tag(QStringLiteral("empty.txt"), QByteArray());
+        job.Run();
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("bin.dat"))), QByteArray("aaa\0", 4));
+        QVERIFY(!QFileInfo::exists(job.Path(QStringLiteral("bin.dat.TSP"))));
+        QVERIFY(!QFileInfo::exists(job.Path(QStringLiteral("empty.txt.TSP"))));
+        QCOMPARE(job.host.messages.size(), 1);
+        QCOMPARE(job.host.messages[0].kind, quint8(mkWarning));
+        QVERIFY(job.LogLines().contains("     file is binary."));
+    }
+
+    void missingFileAsksAndIgnoreGoesOn()
+    {
+        Job job;
+        job.Row(1, "a", "b");
+        job.Tag(QStringLiteral("gone.txt"), "a");
+        job.Tag(QStringLiteral("here.txt"), "a");
+        QFile::remove(job.Path(QStringLiteral("gone.txt")));
+        job.host.msgAnswers.enqueue(mrIgnore);
+        job.Run();
+        QCOMPARE(job.host.messages.size(), 1);
+        QCOMPARE(job.host.messages[0].msg, QStringLiteral("File gone.txt has not been found."));
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("here.txt"))), QByteArray("b"));
+        QVERIFY(job.LogLines().contains("     file not found."));
+    }
+
+    void abortStopsAfterTheCurrentFile()
+    {
+        Job job;
+        job.Row(1, "a", "b");
+        job.table.Row(1).Prompt = true;
+        job.Tag(QStringLiteral("1.txt"), "a a");
+        job.Tag(QStringLiteral("2.txt"), "a");
+        job.host.confirmAnswers << crYes << crNoToAllFiles;
+        job.Run();
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("1.txt"))), QByteArray("b a"));
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("2.txt"))), QByteArray("a"));
+        QVERIFY(job.flags.interruptRequested);
+        QCOMPARE(job.host.busyDepth, 0);
+    }
+
+    void protectedFiles_data()
+    {
+        QTest::addColumn<bool>("attributeCare");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<int>("asked");
+        QTest::newRow("care off") << false << QList<int>{} << QByteArray("b") << QByteArray("b") << 0;
+        QTest::newRow("yes then no") << true << QList<int>{mrYes, mrNo} << QByteArray("b") << QByteArray("a") << 2;
+        QTest::newRow("all silences the rest") << true << QList<int>{mrAll} << QByteArray("b") << QByteArray("b") << 1;
+        QTest::newRow("cancel stops") << true << QList<int>{mrCancel} << QByteArray("a") << QByteArray("a") << 1;
+    }
+
+    void protectedFiles()
+    {
+        QFETCH(bool, attributeCare);
+        QFETCH(QList<int>, answers);
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(int, asked);
+        Job job;
+        Options.Repl.attributeCare = attributeCare;
+        job.Row(1, "a", "b");
+        job.Tag(QStringLiteral("1.txt"), "a");
+        job.Tag(QStringLiteral(".2.txt"), "a"); // hidden
+        ::chmod(QFile::encodeName(job.Path(QStringLiteral("1.txt"))).constData(), 0444);
+        for (int answer : answers)
+            job.host.msgAnswers.enqueue(answer);
+        job.Run();
+        QCOMPARE(job.host.messages.size(), asked);
+        // Tree order: ".2.txt" was tagged after "1.txt".
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("1.txt"))), first);
+        QCOMPARE(ReadFile(job.Path(QStringLiteral(".2.txt"))), second);
+        QFileInfo info(job.Path(QStringLiteral("1.txt")));
+        QVERIFY(!info.permission(QFileDevice::WriteOwner)); // read-only again
+    }
+
+    void redirectedTargetIntoAnExistingDirectory()
+    {
+        Job job;
+        job.Row(1, "a", "b");
+        TTreeNode* node = job.Tag(QStringLiteral("src/r.txt"), "a");
+        QDir().mkpath(job.Path(QStringLiteral("out")));
+        node->Data()->Redirect = job.Path(QStringLiteral("out"));
+        job.Run();
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("out/r.txt"))), QByteArray("b"));
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("src/r.txt"))), QByteArray("a"));
+        // A missing folder of the target is made.
+        node->Data()->Redirect = job.Path(QStringLiteral("new/deeper/r2.txt"));
+        job.Run();
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("new/deeper/r2.txt"))), QByteArray("b"));
+    }
+
+    void writeFailureKeepsTheBackupAndLogsTheError()
+    {
+        Job job;
+        job.Row(1, "a", "b");
+        TTreeNode* node = job.Tag(QStringLiteral("w.txt"), "a");
+        // The target is a file standing where a folder should be.
+        WriteFile(job.Path(QStringLiteral("blocker")), "x");
+        node->Data()->Redirect = job.Path(QStringLiteral("blocker/w.txt"));
+        job.host.msgAnswers.enqueue(mrIgnore);
+        job.Run();
+        QCOMPARE(job.host.messages.size(), 1);
+        QVERIFY(job.host.messages[0].msg.startsWith(QStringLiteral("Unable to create ")));
+        QCOMPARE(job.host.messages[0].status, QStringLiteral("[20] ENOTDIR"));
+        QCOMPARE(node->ReplacedCount(), 0);
+        QCOMPARE(node->ImageIndex(), int(glFile));
+        QVERIFY(job.LogLines().contains("     no replacements made."));
+        QVERIFY(ReadFile(Options.Log.logFile).contains("as defined by redirection\r\n     no replacements made."));
+    }
+
+    void statusAndGauges()
+    {
+        Job job;
+        job.Row(1, "a", "b");
+        job.Tag(QStringLiteral("g.txt"), "a");
+        job.Run();
+        QCOMPARE(job.host.gauges[0], 100);
+        QCOMPARE(job.host.gauges[1], 100);
+        QVERIFY(!job.host.gaugesVisible);
+        QVERIFY(job.host.statusTexts[0].contains(job.Path(QStringLiteral("g.txt"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReplaceOperation)
+#include "tst_replaceoperation.moc"
