@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace tess;
@@ -136,6 +138,101 @@ private Q_SLOTS:
             "     no replacements made.",
         };
         QCOMPARE(job.LogLines(), expected);
+    }
+
+    void backupOptions_data()
+    {
+        QTest::addColumn<bool>("always");
+        QTest::addColumn<bool>("create");
+        QTest::addColumn<bool>("changedKept");
+        QTest::addColumn<bool>("untouchedKept");
+        QTest::newRow("modified files only") << false << true << true << false;
+        QTest::newRow("always") << true << false << true << true;
+        QTest::newRow("never") << false << false << false << false;
+    }
+
+    void backupOptions()
+    {
+        QFETCH(bool, always);
+        QFETCH(bool, create);
+        QFETCH(bool, changedKept);
+        QFETCH(bool, untouchedKept);
+        Job job;
+        Options.Repl.alwaysCreateBackups = always;
+        Options.Repl.createBackups = create;
+        job.Row(1, "a", "b");
+        job.Tag(QStringLiteral("c.txt"), "a");
+        job.Tag(QStringLiteral("u.txt"), "x");
+        job.Run();
+        QCOMPARE(QFileInfo::exists(job.Path(QStringLiteral("c.txt.TSP"))), changedKept);
+        QCOMPARE(QFileInfo::exists(job.Path(QStringLiteral("u.txt.TSP"))), untouchedKept);
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("c.txt"))), QByteArray("b"));
+    }
+
+    void previewLogsLikeARealRunAndKeepsTheFileTimes()
+    {
+        QByteArrayList logs[2];
+        for (int preview = 1; preview >= 0; --preview) {
+            Job job;
+            Options.Log.directories = true;
+            job.Row(1, "a", "b");
+            job.Tag(QStringLiteral("m.txt"), "a");
+            job.Tag(QStringLiteral("u.txt"), "x");
+            const QDateTime before = QFileInfo(job.Path(QStringLiteral("m.txt"))).lastModified();
+            QTest::qWait(20); // a rewrite now would show in the time stamp
+            job.Run(preview);
+            if (preview) {
+                QCOMPARE(QFileInfo(job.Path(QStringLiteral("m.txt"))).lastModified(), before);
+                QCOMPARE(QDir(job.Path(QString())).entryList(QDir::Files).filter(QStringLiteral(".TSP")), QStringList());
+            }
+            logs[preview] = job.LogLines().mid(1); // without the line naming the folder
+        }
+        QCOMPARE(logs[1], logs[0]);
+    }
+
+    void attributePromptAllHoldsForOneOperation()
+    {
+        Job job;
+        Options.Repl.attributeCare = true;
+        job.Row(1, "a", "b");
+        job.Tag(QStringLiteral(".h1"), "a");
+        job.Tag(QStringLiteral(".h2"), "a");
+        job.host.msgAnswers.enqueue(mrAll);
+        job.Run(true);
+        QCOMPARE(job.host.messages.size(), 1);
+        job.host.msgAnswers.enqueue(mrNo);
+        job.host.msgAnswers.enqueue(mrNo);
+        job.Run(true);
+        QCOMPARE(job.host.messages.size(), 3);
+    }
+
+    // The disk refuses to grow the file: the original bytes stay in the backup.
+    void inPlaceWriteFailureKeepsTheOriginalInTheBackup()
+    {
+        Job job;
+        job.Row(1, "a", "bbbbbbbbbb");
+        const QByteArray original(1000, 'a');
+        job.Tag(QStringLiteral("big.txt"), original);
+        job.Tag(QStringLiteral("next.txt"), "a");
+        job.host.msgAnswers.enqueue(mrIgnore);
+
+        struct rlimit saved {};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = saved;
+        limit.rlim_cur = 4096;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        job.Run();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QCOMPARE(job.host.messages.size(), 1);
+        QVERIFY(job.host.messages[0].msg.startsWith(QStringLiteral("An error has occured writing to ")));
+        QCOMPARE(job.host.messages[0].status, QStringLiteral("[27] EFBIG"));
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("big.txt.TSP"))), original);
+        QVERIFY(ReadFile(Options.Log.logFile).contains(" 27:EFBIG\r\n     no replacements made."));
+        // The operation went on with the next file.
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("next.txt"))), QByteArray("bbbbbbbbbb"));
     }
 
     void jobHeaderAndEndEntry()
