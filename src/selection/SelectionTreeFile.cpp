@@ -54,6 +54,15 @@ void LogEverything(TTreeFileContext& context, const QByteArray& text)
         context.log->WriteEvent(text, Options.Log.everything);
 }
 
+// The system error of a failed open. The toolkit refuses a directory itself,
+// without a system error; the user is told what the system would say.
+int OpenError(int error, const QString& fileName)
+{
+    if (error == 0 && QFileInfo(fileName).isDir())
+        return EISDIR;
+    return error;
+}
+
 void RememberTreeDirectory(const QString& fileName)
 {
     Options.Hidden.treeDirectory = AddPathDelimiter(QFileInfo(fileName).absolutePath());
@@ -70,7 +79,7 @@ bool LoadSelectionTree(const QString& fileName, TTreeFileContext& context)
     QFile file(fileName);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
-        const int error = errno;
+        const int error = OpenError(errno, fileName);
         LogEverything(context, "error opening tagged files list for load: " + encodedName);
         context.host.ShowMsg(
             QStringLiteral("Error opening ") + fileName + QStringLiteral(", tagged files list not loaded."),
@@ -151,7 +160,7 @@ bool SaveTreeCommand(const QString& fileName, TTreeFileContext& context)
     QFile file(fileName);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        const int error = errno;
+        const int error = OpenError(errno, fileName);
         host.ShowMsg(QStringLiteral("Error creating ") + fileName,
                      QStringLiteral("Tessarin-32 has reported a system error while creating a container file."),
                      mkError, mbAbort, SysErrorText(error));

@@ -528,6 +528,13 @@ private Q_SLOTS:
         QCOMPARE(f.host.busyCursorDepth, 0);
         QVERIFY(f.host.waits.last()->stopped);
 
+        // A folder is no file to read or to replace.
+        QVERIFY(!LoadSelectionTree(m_dir->path(), f.context));
+        QCOMPARE(f.host.messages.last().status, QStringLiteral("[21] EISDIR"));
+        QVERIFY(!SaveTreeCommand(m_dir->path(), f.context));
+        QCOMPARE(f.host.messages.last().status, QStringLiteral("[21] EISDIR"));
+        QCOMPARE(TreeListing(f.tree), QStringLiteral("/\n"));
+
         if (!QFileInfo::exists(QStringLiteral("/dev/full")))
             QSKIP("no /dev/full here");
         const QString full = QStringLiteral("/dev/full");
