@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CellProps.h"
+#include "engine/ReplTable.h"
 
 #include <QByteArray>
 
@@ -28,6 +29,18 @@ public:
     virtual void RemoveGridRow(int row) = 0;
     // Records were inserted, deleted or reset: repaint.
     virtual void RowsChanged() = 0;
+
+    // The grid's split command on a row, as the user gives it with the
+    // editor on the row's source: split an unsplit row, join a split one.
+    // Used by the loader of containers that stored split rows through the
+    // grid. Without a grid of its own the row's Split simply flips.
+    virtual void SplitRowCommand(TReplTable& table, int row) { table.SetSplit(row, !table.IsSplit(row)); }
+    // Hide the cell editor without storing its text.
+    virtual void HideEditor() {}
+    // Scroll to the first data row and open the editor on its source cell.
+    virtual void PlaceEditorOnFirstCell() {}
+    // Let a visible editor redraw its position and take the keyboard focus.
+    virtual void RefreshEditor() {}
 };
 
 } // namespace tess

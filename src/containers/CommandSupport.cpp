@@ -1,0 +1,108 @@
+#include "containers/CommandSupport.h"
+
+#include "containers/Options.h"
+#include "log/Log.h"
+#include "system/Host.h"
+#include "system/MessageKinds.h"
+#include "system/PathUtils.h"
+#include "system/RunFlags.h"
+#include "system/SysError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+
+#include <cerrno>
+
+namespace tess {
+
+namespace {
+
+constexpr qsizetype kWriteBlock = 64 * 1024;
+
+} // namespace
+
+TBusyScope::TBusyScope(Host& host) : m_host(host)
+{
+    m_host.BeginBusy();
+}
+
+void TBusyScope::End()
+{
+    if (m_busy) {
+        m_busy = false;
+        m_host.EndBusy();
+    }
+}
+
+void LogEverything(TContainerContext& context, const QByteArray& text)
+{
+    if (context.log)
+        context.log->WriteEvent(text, Options.Log.everything);
+}
+
+void RememberContainerDirectory(const QString& fileName)
+{
+    Options.Hidden.containerDirectory = AddPathDelimiter(QFileInfo(fileName).absolutePath());
+}
+
+void RefreshFileListOfContainerDirectory(TContainerContext& context)
+{
+    if (!context.ui)
+        return;
+    const QString shown = context.ui->FileListDirectory();
+    if (!shown.isEmpty() && AddPathDelimiter(shown) == AddPathDelimiter(Options.Hidden.containerDirectory))
+        context.ui->RefreshFileList();
+}
+
+int OpenErrorOf(int error, const QString& fileName)
+{
+    if (error == 0 && QFileInfo(fileName).isDir())
+        return EISDIR;
+    return error;
+}
+
+TBlockWriter::TBlockWriter(QIODevice& file) : m_file(file)
+{
+    m_buffer.reserve(kWriteBlock + 1024);
+}
+
+void TBlockWriter::Add(const QByteArray& bytes)
+{
+    m_buffer += bytes;
+    if (m_buffer.size() >= kWriteBlock)
+        Flush();
+}
+
+void TBlockWriter::Add(char byte)
+{
+    m_buffer += byte;
+}
+
+bool TBlockWriter::Flush()
+{
+    if (m_failed)
+        return false;
+    if (m_buffer.isEmpty())
+        return true;
+    errno = 0;
+    const qint64 written = m_file.write(m_buffer);
+    if (written != m_buffer.size()) {
+        m_failed = true;
+        m_error = errno;
+    }
+    m_buffer.clear();
+    return !m_failed;
+}
+
+void ReportWriteFailure(TContainerContext& context, const QString& fileName, int error, quint16 buttons)
+{
+    LogEverything(context, "error writing to " + QFile::encodeName(fileName));
+    if (context.flags.started) {
+        context.host.ShowMsg(QStringLiteral("Error writing to ") + fileName,
+                             QStringLiteral("Tessarin-32 has reported a system error while writing to a file."),
+                             mkError, buttons, SysErrorText(error));
+    }
+}
+
+} // namespace tess

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "containers/ContainerContext.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+
+namespace tess {
+
+class Host;
+
+// The busy state of a container command: begun when made, ended once, at
+// End() or when the scope is left (an exception included).
+class TBusyScope {
+public:
+    explicit TBusyScope(Host& host);
+    ~TBusyScope() { End(); }
+    TBusyScope(const TBusyScope&) = delete;
+    TBusyScope& operator=(const TBusyScope&) = delete;
+    void End();
+
+private:
+    Host& m_host;
+    bool m_busy = true;
+};
+
+// Gives the context the command's wait window for the scope's life.
+class TWaitScope {
+public:
+    TWaitScope(TContainerContext& context, WaitIndicator* wait) : m_context(context), m_previous(context.wait)
+    {
+        m_context.wait = wait;
+    }
+    ~TWaitScope() { m_context.wait = m_previous; }
+    TWaitScope(const TWaitScope&) = delete;
+    TWaitScope& operator=(const TWaitScope&) = delete;
+
+private:
+    TContainerContext& m_context;
+    WaitIndicator* m_previous;
+};
+
+// An entry of the log under the `everything` option.
+void LogEverything(TContainerContext& context, const QByteArray& text);
+
+// The directory of a container just chosen becomes the `container directory`
+// option, with its trailing delimiter.
+void RememberContainerDirectory(const QString& fileName);
+
+// When the file list shows the container directory, it is refreshed so that
+// it lists the file just written.
+void RefreshFileListOfContainerDirectory(TContainerContext& context);
+
+// The system error of a failed open; a directory, which the toolkit refuses
+// without asking the system, is told as the system would tell it.
+int OpenErrorOf(int error, const QString& fileName);
+
+// Writes a container in large blocks; the first failed write is kept with
+// its system error and every later write is skipped.
+class TBlockWriter {
+public:
+    explicit TBlockWriter(QIODevice& file);
+    void Add(const QByteArray& bytes);
+    void Add(char byte);
+    // Writes what is gathered; false once a write has failed.
+    bool Flush();
+    bool Failed() const { return m_failed; }
+    int Error() const { return m_error; }
+
+private:
+    QIODevice& m_file;
+    QByteArray m_buffer;
+    bool m_failed = false;
+    int m_error = 0;
+};
+
+// The report of a failed write: the log line (`everything`) and, once the
+// program has started, the message with the given buttons.
+void ReportWriteFailure(TContainerContext& context, const QString& fileName, int error, quint16 buttons);
+
+} // namespace tess

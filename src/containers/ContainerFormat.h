@@ -1,0 +1,52 @@
+#pragma once
+
+#include "selection/ContainerFields.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <stdexcept>
+
+class QIODevice;
+
+namespace tess {
+
+// Format ids of the containers this program writes.
+inline constexpr int kReplacementContainerVersion = 155;
+inline constexpr int kFullStateVersion = 175;
+// The id ReadContainerVersion gives a file without signature.
+inline constexpr int kNoSignature = -1;
+// The number field that ends the rows of a full state container.
+inline constexpr char kFullStateMarker[] = "-2";
+
+// One line of a version-less container: the bytes up to and including the
+// next line feed, without the bytes below 32 (carriage returns, tabs and the
+// other control bytes). atEnd is set when the file ended before a line feed.
+struct TTextLine {
+    QByteArray text;
+    bool atEnd = false;
+};
+TTextLine ReadTextLine(QIODevice& file);
+
+// A damaged container that a reader cannot go on with (a negative length, a
+// length larger than the file, a failed read). The readers catch it and give
+// it to the exception reporter.
+class TContainerFault : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The bytes of one stored text: length bytes from the file's position. A
+// length of -2 (the end of the file came first) gives no bytes; bytes missing
+// at the end of the file read as zero bytes. A negative length, or one larger
+// than the whole file (which could never have been written, and would ask for
+// a huge allocation), throws TContainerFault.
+QByteArray ReadStoredText(QIODevice& file, qint64 fileSize, qint32 length);
+
+// The texts of the reader messages.
+QString InvalidContainerComment(const QString& version);
+inline constexpr char kInvalidContainerMessage[] = "Invalid Tessarin-32 container file.";
+inline constexpr char kReadyStatus[] = "Ready.";
+
+} // namespace tess

@@ -1,0 +1,314 @@
+#include "containers/ReplacementContainer.h"
+
+#include "containers/CommandSupport.h"
+#include "containers/ContainerFormat.h"
+#include "containers/FullStateContainer.h"
+#include "containers/LegacyReaders.h"
+#include "containers/Options.h"
+#include "containers/TextCodec.h"
+#include "engine/ReplTable.h"
+#include "engine/TableView.h"
+#include "log/Log.h"
+#include "selection/TagTree.h"
+#include "system/CurrentFiles.h"
+#include "system/Host.h"
+#include "system/MessageKinds.h"
+#include "system/RunFlags.h"
+#include "system/SysError.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <exception>
+#include <memory>
+
+namespace tess {
+
+namespace {
+
+// Loading container is set, and abort loading cleared, for the scope's life.
+class TLoadingScope {
+public:
+    explicit TLoadingScope(RunFlags& flags) : m_flags(flags)
+    {
+        m_flags.loadingContainer = true;
+        m_flags.abortLoading = false;
+    }
+    ~TLoadingScope() { m_flags.loadingContainer = false; }
+    TLoadingScope(const TLoadingScope&) = delete;
+    TLoadingScope& operator=(const TLoadingScope&) = delete;
+
+private:
+    RunFlags& m_flags;
+};
+
+// Every format id the Load command reads, with its row reader and, for the
+// full state containers, the layout of the list that follows the rows.
+struct TFormatEntry {
+    int id;
+    TRowsReader rows;
+    bool fullState;
+    TListLayout list;
+};
+
+constexpr TFormatEntry kFormats[] = {
+    {kNoSignature, ReadRowsVersionLess, false, TListLayout::Layout152},
+    {100, ReadRows100, false, TListLayout::Layout152},
+    {150, ReadRows150, false, TListLayout::Layout152},
+    {151, ReadRows151, false, TListLayout::Layout152},
+    {152, ReadRows152, false, TListLayout::Layout152},
+    {153, ReadRows153, false, TListLayout::Layout152},
+    {154, ReadRows154, false, TListLayout::Layout152},
+    {155, ReadRows155, false, TListLayout::Layout152},
+    {157, ReadRows151, true, TListLayout::Layout152},
+    {170, ReadRows152, true, TListLayout::Layout152},
+    {172, ReadRows152, true, TListLayout::Layout172},
+    {173, ReadRows153, true, TListLayout::Layout172},
+    {174, ReadRows154, true, TListLayout::Layout172},
+    {175, ReadRows155, true, TListLayout::Layout172},
+};
+
+const TFormatEntry* FindFormat(int id)
+{
+    for (const TFormatEntry& entry : kFormats) {
+        if (entry.id == id)
+            return &entry;
+    }
+    return nullptr;
+}
+
+QByteArray Flag(bool value)
+{
+    return value ? QByteArray("1") : QByteArray("0");
+}
+
+void AddNumberField(TBlockWriter& writer, const QByteArray& digits)
+{
+    writer.Add(digits);
+    writer.Add(kFieldSeparator);
+}
+
+void PlaceEditorOnFirstCell(TContainerContext& context)
+{
+    if (TableView* view = context.table.View())
+        view->PlaceEditorOnFirstCell();
+}
+
+void RefreshEditor(TContainerContext& context)
+{
+    if (TableView* view = context.table.View())
+        view->RefreshEditor();
+}
+
+QString ExceptionText(const std::exception& e)
+{
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+int LoadStartRow(TContainerContext& context)
+{
+    TReplTable& table = context.table;
+    if (!context.host.KeyboardModifiers().testFlag(Qt::ShiftModifier) || table.RecordCount() < 2) {
+        table.ClearTable();
+        return 1;
+    }
+    if (TableView* view = table.View())
+        view->CommitEditor();
+    return table.IsRowEmpty(table.LastRow()) ? table.LastRow() : table.RecordCount();
+}
+
+bool FillContainer(QIODevice& file, const QString& fileName, const QByteArray& signature,
+                   TContainerContext& context)
+{
+    const TReplTable& table = context.table;
+    TBlockWriter writer(file);
+    writer.Add(signature);
+    writer.Add(SharedShortCodeTable().AdaptivePart());
+
+    const int rowCount = table.RecordCount();
+    for (int r = 1; r < rowCount && !writer.Failed(); ++r) {
+        if (context.wait)
+            context.wait->SetProgress(int(qint64(r) * 100 / rowCount));
+        const TCellProps& row = table.Row(r);
+        writer.Add(kFieldSeparator);
+        for (const bool flag : {row.Split, row.Bound, row.IncludeSource, row.CaseSensitive, row.WholeWords,
+                                row.Prompt})
+            AddNumberField(writer, Flag(flag));
+        // Only the first character of the count is kept: the count is always 1.
+        AddNumberField(writer, QByteArray::number(row.TargetCopies).left(1));
+        AddNumberField(writer, Flag(row.Disabled));
+        for (const QByteArray* text : {&row.Source, &row.Target, &row.SourceEnd, &row.TargetEnd}) {
+            const QByteArray encoded = EncodeText(*text);
+            AddNumberField(writer, QByteArray::number(encoded.size()));
+            writer.Add(encoded);
+        }
+    }
+    if (writer.Flush())
+        return true;
+    ReportWriteFailure(context, fileName, writer.Error(), mbAbort);
+    file.close();
+    return false;
+}
+
+QString ContainerSaveName(const Host& host, const TCurrentFiles& files)
+{
+    if (host.KeyboardModifiers().testFlag(Qt::ShiftModifier) && !files.gridContainer.isEmpty())
+        return files.gridContainer;
+    return {};
+}
+
+bool SBrpSaveClick(TContainerContext& context, const QString& fileName)
+{
+    Host& host = context.host;
+    TReplTable& table = context.table;
+    TBusyScope busy(host);
+    std::unique_ptr<WaitIndicator> wait;
+    bool written = false;
+    try {
+        table.RemoveFirstEmptyRow();
+        if (fileName.isEmpty()) {
+            busy.End();
+            table.TidyTable();
+            RefreshEditor(context);
+            return false;
+        }
+        wait = host.StartWait();
+        TWaitScope waitScope(context, wait.get());
+        BuildShortCodeTable(table);
+        if (context.ui)
+            context.ui->SetDialogFileName(TContainerDialog::OpenDialog1, fileName);
+        RememberContainerDirectory(fileName);
+
+        // Unbuffered: a failing write is seen where it happens, with its error.
+        QFile file(fileName);
+        errno = 0;
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            const int error = OpenErrorOf(errno, fileName);
+            if (context.flags.started) {
+                host.ShowMsg(QStringLiteral("Error opening ") + fileName,
+                             QStringLiteral("Tessarin-32 has reported a system error while opening a file."),
+                             mkError, mbAbort, SysErrorText(error));
+            }
+            busy.End();
+            table.TidyTable();
+            RefreshEditor(context);
+            wait->Stop();
+            return false;
+        }
+        written = FillContainer(file, fileName, ContainerSignature(kReplacementContainerVersion), context);
+        if (written)
+            file.close();
+        RefreshFileListOfContainerDirectory(context);
+    } catch (const std::exception& e) {
+        written = false;
+        host.ReportException(ExceptionText(e));
+    }
+
+    busy.End();
+    table.TidyTable();
+    // A file left partly written does not become the grid container.
+    if (written) {
+        context.files.fullContainer.clear();
+        context.files.gridContainer = fileName;
+    }
+    if (wait)
+        wait->Stop();
+    PlaceEditorOnFirstCell(context);
+    return written;
+}
+
+bool LoadContainer(TContainerContext& context, const QString& fullName)
+{
+    Host& host = context.host;
+    TCurrentFiles& files = context.files;
+    TBusyScope busy(host);
+    std::unique_ptr<WaitIndicator> wait = host.StartWait();
+    wait->SetText(QStringLiteral("Loading ") + QFileInfo(fullName).fileName());
+    TWaitScope waitScope(context, wait.get());
+    TLoadingScope loading(context.flags);
+    const QByteArray name = QFile::encodeName(fullName);
+    LogEverything(context, "loading container: " + name);
+
+    QFile file(fullName);
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly)) {
+        const int error = OpenErrorOf(errno, fullName);
+        LogEverything(context, "error opening container for load: " + name);
+        host.ShowMsg(QStringLiteral("Error opening ") + fullName,
+                     QStringLiteral("Tessarin-32 has reported a system error while opening a container file."),
+                     mkError, mbOK, SysErrorText(error));
+        busy.End();
+        wait->Stop();
+        return false;
+    }
+
+    const int version = ReadContainerVersion(file);
+    if (context.log && context.ui) {
+        context.log->WriteEvent("cd " + QFile::encodeName(context.ui->ShellDirectory()), "interface",
+                                Options.Log.interfaceEvents);
+    }
+
+    const TFormatEntry* format = FindFormat(version);
+    if (!format) {
+        LogEverything(context, "error parsing container " + name);
+        files.gridContainer.clear();
+        files.fullContainer.clear();
+        host.ShowMsg(QStringLiteral("Error parsing ") + fullName, TooOldComment(), mkError, mbOK, QString());
+        busy.End();
+        wait->Stop();
+        return false;
+    }
+
+    file.seek(kSignatureSize);
+    bool ok = false;
+    if (format->fullState)
+        ok = ReadFullState(file, fullName, format->rows, format->list, format->id == 172, context);
+    else
+        ok = format->rows(file, context);
+    file.close();
+
+    if (ok) {
+        if (files.fullContainer != fullName) {
+            files.fullContainer.clear();
+            files.gridContainer = fullName;
+        }
+        if (context.ui) {
+            for (const QString& recent : {files.fullContainer, files.gridContainer}) {
+                if (!recent.isEmpty())
+                    context.ui->AddRecentDocument(recent);
+            }
+        }
+    }
+
+    if (context.ui)
+        context.ui->UpdateTreeCommands();
+    PlaceEditorOnFirstCell(context);
+    busy.End();
+    context.tree.HalfExpand();
+    LogEverything(context, "container " + name + " loaded.");
+    wait->Stop();
+    return ok;
+}
+
+bool SBrpLoadClick(TContainerContext& context, const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return false;
+    bool ok = false;
+    try {
+        RememberContainerDirectory(fileName);
+        if (context.ui)
+            context.ui->SetDialogFileName(TContainerDialog::SaveDialog1, fileName);
+        ok = LoadContainer(context, fileName);
+    } catch (const std::exception& e) {
+        context.host.ReportException(ExceptionText(e));
+    }
+    context.table.TidyTable();
+    RefreshEditor(context);
+    return ok;
+}
+
+} // namespace tess
