@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <memory>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -40,12 +41,65 @@ bool TCollectContext::Stopped() const
     return tree->cancel || shuttingDown;
 }
 
+namespace {
+
+// The worker's side of one hand-over. Finished when the queued call has run,
+// or when it is dropped unrun (its receiver went away): the last copy of the
+// call releases the worker either way.
+struct THandover {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+};
+
+struct THandoverRelease {
+    std::shared_ptr<THandover> handover;
+    THandoverRelease() = default;
+    THandoverRelease(const THandoverRelease&) = delete;
+    THandoverRelease& operator=(const THandoverRelease&) = delete;
+    ~THandoverRelease()
+    {
+        if (!handover)
+            return;
+        {
+            std::lock_guard lock(handover->mutex);
+            handover->done = true;
+        }
+        handover->finished.notify_all();
+    }
+};
+
+} // namespace
+
 void RunOnTreeThread(TTagTree& tree, const std::function<void()>& fn)
 {
-    if (QThread::currentThread() == tree.thread())
+    if (QThread::currentThread() == tree.thread()) {
         fn();
-    else
-        QMetaObject::invokeMethod(&tree, fn, Qt::BlockingQueuedConnection);
+        return;
+    }
+    // A blocking queued call, waited for with the standard library's
+    // primitives so that thread checkers see the hand-over.
+    auto handover = std::make_shared<THandover>();
+    {
+        // Publishes what this thread wrote for the call (taken up again by
+        // the call below).
+        std::lock_guard lock(handover->mutex);
+    }
+    {
+        auto release = std::make_shared<THandoverRelease>();
+        release->handover = handover;
+        QMetaObject::invokeMethod(
+            &tree,
+            [&fn, release] {
+                {
+                    std::lock_guard lock(release->handover->mutex);
+                }
+                fn();
+            },
+            Qt::QueuedConnection);
+    }
+    std::unique_lock lock(handover->mutex);
+    handover->finished.wait(lock, [&handover] { return handover->done; });
 }
 
 void ReportCollectFailure(TCollectContext& ctx, int error, TTreeRequests* pending)
