@@ -1,14 +1,40 @@
+#include "cli/Commands.h"
+#include "log/Log.h"
 #include "system/HeapTuning.h"
 
 #include <QCoreApplication>
-#include <QTextStream>
+
+#include <cstdio>
+
+using namespace tess;
 
 int main(int argc, char* argv[])
 {
-    tess::KeepLargeBuffersInHeap();
+    KeepLargeBuffersInHeap();
     QCoreApplication app(argc, argv);
-    QTextStream err(stderr);
-    err << "usage: tess32 <command> [options]\n"
-           "No commands are available in this build yet.\n";
-    return 2;
+    // The same settings store as the desktop program.
+    QCoreApplication::setOrganizationName(QStringLiteral("Orbelin Inc."));
+    QCoreApplication::setApplicationName(QStringLiteral("Tessarin-32"));
+
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty())
+        return UsageError(QString(), QStringLiteral("a command is needed"));
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        PrintUsage(QString(), false);
+        return exOk;
+    }
+    if (command == QLatin1String("--version")) {
+        std::printf("%s %s\n", VersionText().toLocal8Bit().constData(), BuildNote().toLocal8Bit().constData());
+        return exOk;
+    }
+    if (command == QLatin1String("show"))
+        return RunShow(args);
+    if (command == QLatin1String("apply"))
+        return RunApply(args);
+    if (command == QLatin1String("save"))
+        return RunSave(args);
+    if (command == QLatin1String("convert"))
+        return RunConvert(args);
+    return UsageError(QString(), QStringLiteral("unknown command ") + command);
 }

@@ -45,15 +45,16 @@ TReplaceOperation::TReplaceOperation(TReplTable& table, TTagTree& tree, Host& ho
 {
 }
 
-void TReplaceOperation::RunCommand(bool preview)
+bool TReplaceOperation::RunCommand(bool preview)
 {
     m_flags.preview = preview;
     try {
         if (m_table.View())
             m_table.View()->CommitEditor();
-        RunOperation();
+        return RunOperation();
     } catch (const std::exception& e) {
         m_host.ReportException(ExceptionText(&e));
+        return false;
     }
 }
 
@@ -105,8 +106,9 @@ void TReplaceOperation::WriteJobHeader()
         m_log.WriteLine("     create backups      : never");
 }
 
-void TReplaceOperation::RunOperation()
+bool TReplaceOperation::RunOperation()
 {
+    bool valid = false;
     m_flags.replacing = true;
     m_log.Open(Options.Log);
     if (Options.Log.header)
@@ -116,7 +118,8 @@ void TReplaceOperation::RunOperation()
     try {
         m_table.RemoveFirstEmptyRow();
         m_state = TOperationState{};
-        if (ValidateJob()) {
+        valid = ValidateJob();
+        if (valid) {
             if (Options.Log.header)
                 WriteJobHeader();
 
@@ -164,6 +167,7 @@ void TReplaceOperation::RunOperation()
         const PlatformFacts& facts = PlatformFacts::Current();
         TExecute::Start(facts.openerDirectory + facts.openerName, 0, Options.Log.logFile);
     }
+    return valid;
 }
 
 void TReplaceOperation::WriteEndEntry()

@@ -22,9 +22,9 @@ public:
     TReplaceOperation(TReplTable& table, TTagTree& tree, Host& host, TLog& log, RunFlags& flags);
 
     // Go (preview off) or Preview (preview on): the editor commits, then the
-    // operation runs.
-    void RunCommand(bool preview);
-    void RunOperation();
+    // operation runs. Both return whether the job passed its validation.
+    bool RunCommand(bool preview);
+    bool RunOperation();
     bool ValidateJob();
 
     const TOperationState& State() const { return m_state; }

@@ -1,0 +1,155 @@
+#include "cli/Commands.h"
+#include "cli/Loading.h"
+#include "cli/Session.h"
+
+#include "containers/Options.h"
+#include "engine/ReplaceOperation.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace tess {
+
+namespace {
+
+// The options given on the command line, over those of the settings store.
+struct ApplyArgs {
+    bool preview = false;
+    QStringList masks;
+    bool recurse = true;
+    QString treeFile;
+    QString container;
+    QStringList paths;
+};
+
+void PrintFileLines(const TTagTree& tree)
+{
+    QByteArray out;
+    auto walk = [&](auto&& self, const TTreeNode* node) -> void {
+        for (int row = 0; row < node->ChildCount(); ++row) {
+            const TTreeNode* child = node->Child(row);
+            if (child->HasData() && child->Kind() == nkFile && child->FoundCount() > 0) {
+                out += QFile::encodeName(tree.GetCompletePath(child)) + ": "
+                    + QByteArray::number(child->FoundCount()) + " found, "
+                    + QByteArray::number(child->ReplacedCount()) + " replaced\n";
+            }
+            self(self, child);
+        }
+    };
+    for (int row = 0; row < tree.TopLevelCount(); ++row)
+        walk(walk, tree.TopLevel(row));
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+}
+
+} // namespace
+
+int RunApply(const QStringList& args)
+{
+    const QString command = QStringLiteral("apply");
+    LoadOptions();
+    ApplyArgs a;
+    bool yes = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        auto value = [&](QString* out) {
+            if (i + 1 >= args.size())
+                return false;
+            *out = args[++i];
+            return true;
+        };
+        QString text;
+        if (arg == QLatin1String("--help")) {
+            PrintUsage(command, false);
+            return exOk;
+        } else if (arg == QLatin1String("--preview")) {
+            a.preview = true;
+        } else if (arg == QLatin1String("--mask")) {
+            if (!value(&text))
+                return UsageError(command, QStringLiteral("--mask needs a mask"));
+            a.masks.append(text);
+        } else if (arg == QLatin1String("--no-recurse")) {
+            a.recurse = false;
+        } else if (arg == QLatin1String("--sorted")) {
+            Options.sortedTaggedList = true;
+        } else if (arg == QLatin1String("--tree")) {
+            if (!value(&a.treeFile))
+                return UsageError(command, QStringLiteral("--tree needs a file"));
+        } else if (arg == QLatin1String("--case-sensitive")) {
+            Options.Repl.caseSensitive = true;
+        } else if (arg == QLatin1String("--whole-words")) {
+            Options.Repl.wholeWordsOnly = true;
+        } else if (arg == QLatin1String("--include-source")) {
+            Options.Repl.includeSource = true;
+        } else if (arg == QLatin1String("--prompt")) {
+            Options.Repl.replacePrompt = true;
+        } else if (arg == QLatin1String("--yes")) {
+            yes = true;
+        } else if (arg == QLatin1String("--backup-ext")) {
+            if (!value(&Options.Repl.backupExtension))
+                return UsageError(command, QStringLiteral("--backup-ext needs an extension"));
+        } else if (arg == QLatin1String("--backup-dir")) {
+            if (!value(&Options.Repl.backupLocation))
+                return UsageError(command, QStringLiteral("--backup-dir needs a folder"));
+        } else if (arg == QLatin1String("--no-overwrite-backups")) {
+            Options.Repl.overwriteBackups = false;
+        } else if (arg == QLatin1String("--backups")) {
+            if (!value(&text))
+                return UsageError(command, QStringLiteral("--backups needs modified, always or never"));
+            if (text == QLatin1String("modified")) {
+                Options.Repl.createBackups = true;
+                Options.Repl.alwaysCreateBackups = false;
+            } else if (text == QLatin1String("always")) {
+                Options.Repl.alwaysCreateBackups = true;
+            } else if (text == QLatin1String("never")) {
+                Options.Repl.createBackups = false;
+                Options.Repl.alwaysCreateBackups = false;
+            } else {
+                return UsageError(command, QStringLiteral("--backups takes modified, always or never"));
+            }
+        } else if (arg == QLatin1String("--attribute-care")) {
+            Options.Repl.attributeCare = true;
+        } else if (arg == QLatin1String("--log")) {
+            if (!value(&Options.Log.logFile))
+                return UsageError(command, QStringLiteral("--log needs a file"));
+            Options.Log.create = true;
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            return UsageError(command, QStringLiteral("unknown option ") + arg);
+        } else if (a.container.isEmpty()) {
+            a.container = arg;
+        } else {
+            a.paths.append(arg);
+        }
+    }
+    if (a.container.isEmpty())
+        return UsageError(command, QStringLiteral("CONTAINER is missing"));
+
+    Session session;
+    session.host.yesToAll = yes;
+    session.InterruptOnSignal();
+    if (!LoadIntoSession(session, a.container, false))
+        return exFailed;
+    if (!a.paths.isEmpty()) {
+        session.tree.ClearTree();
+        session.CollectPaths(a.paths, a.masks.isEmpty() ? QStringLiteral("*.*") : a.masks.join(QLatin1Char(';')),
+                             a.recurse);
+    } else if (!a.treeFile.isEmpty()) {
+        if (!LoadIntoSession(session, a.treeFile, true))
+            return exFailed;
+    }
+    if (session.flags.interruptRequested)
+        return exInterrupted;
+
+    TReplaceOperation operation(session.table, session.tree, session.host, session.log, session.flags);
+    const bool valid = operation.RunCommand(a.preview);
+    session.log.Close();
+    if (!valid)
+        return exFailed;
+    PrintFileLines(session.tree);
+    const TOperationState& state = operation.State();
+    std::printf("Total of %d occurrence(s) found, %d string(s) replaced.\n", state.totalFound,
+                state.totalReplaced);
+    return session.flags.interruptRequested ? exInterrupted : exOk;
+}
+
+} // namespace tess

@@ -1,0 +1,68 @@
+#include "cli/Loading.h"
+
+#include "cli/Session.h"
+#include "containers/FullStateContainer.h"
+#include "containers/ReplacementContainer.h"
+#include "selection/ContainerFields.h"
+#include "selection/SelectionTreeFile.h"
+
+#include <QFile>
+
+namespace tess {
+
+FileKind KindOfName(const QString& name)
+{
+    if (name.endsWith(QLatin1String(".rpl"), Qt::CaseInsensitive))
+        return FileKind::Container;
+    if (name.endsWith(QLatin1String(".xpl"), Qt::CaseInsensitive))
+        return FileKind::FullState;
+    if (name.endsWith(QLatin1String(".dir"), Qt::CaseInsensitive))
+        return FileKind::Tree;
+    return FileKind::Unknown;
+}
+
+int SignatureOf(const QString& name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return SignatureVersion(file.read(11)).value_or(-1);
+}
+
+bool IsFullStateFormat(int format)
+{
+    return format == 157 || format == 170 || (format >= 172 && format <= 175);
+}
+
+bool LoadIntoSession(Session& session, const QString& name, bool asTree)
+{
+    if (asTree) {
+        TTreeFileContext context = session.TreeContext();
+        return LoadSelectionTree(name, context);
+    }
+    TContainerContext context = session.ContainerContext();
+    return LoadContainer(context, name);
+}
+
+bool SaveFromSession(Session& session, const QString& name)
+{
+    switch (KindOfName(name)) {
+    case FileKind::Container: {
+        TContainerContext context = session.ContainerContext();
+        return SBrpSaveClick(context, name);
+    }
+    case FileKind::FullState: {
+        TContainerContext context = session.ContainerContext();
+        return SbFullSaveClick(context, name);
+    }
+    case FileKind::Tree: {
+        TTreeFileContext context = session.TreeContext();
+        return SaveTreeCommand(name, context);
+    }
+    case FileKind::Unknown:
+        break;
+    }
+    return false;
+}
+
+} // namespace tess

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace tess {
+
+class Session;
+
+// The kind of file a name stands for, by its extension.
+enum class FileKind { Container, FullState, Tree, Unknown };
+FileKind KindOfName(const QString& name);
+
+// The format id of a file's signature, or -1 when it has none.
+int SignatureOf(const QString& name);
+
+// Whether a format id is that of a full state container (rows and a tree).
+bool IsFullStateFormat(int format);
+
+// Loads a file into the session as the desktop program's Load command does:
+// a selection tree file (asTree) into the tree, anything else through the
+// container loader. Returns the reader's result.
+bool LoadIntoSession(Session& session, const QString& name, bool asTree);
+
+// Writes the session's table, tree or both as the extension of name asks.
+bool SaveFromSession(Session& session, const QString& name);
+
+} // namespace tess

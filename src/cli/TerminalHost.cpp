@@ -1,0 +1,184 @@
+#include "cli/TerminalHost.h"
+
+#include <QCoreApplication>
+
+#include <array>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace tess {
+
+namespace {
+
+struct Button {
+    quint16 flag;
+    const char* caption;
+    int result;
+};
+
+// In the order the message dialog makes them.
+constexpr std::array<Button, 9> kButtons{{
+    {mbOK, "OK", mrOk},
+    {mbYes, "Yes", mrYes},
+    {mbNo, "No", mrNo},
+    {mbCancel, "Cancel", mrCancel},
+    {mbAbort, "Abort", mrAbort},
+    {mbRetry, "Retry", mrRetry},
+    {mbIgnore, "Ignore", mrIgnore},
+    {mbAll, "All", mrAll},
+    {mbHelp, "Help", mrOk},
+}};
+
+QString Caption(quint8 kind)
+{
+    switch (kind) {
+    case mkWarning: return QStringLiteral("Tessarin-32: Warning!");
+    case mkError: return QStringLiteral("Tessarin-32: Error!");
+    case mkInformation: return QStringLiteral("Tessarin-32: Information.");
+    case mkConfirmation: return QStringLiteral("Tessarin-32: Please confirm.");
+    default: return QStringLiteral("Tessarin-32");
+    }
+}
+
+void Err(const QByteArray& text)
+{
+    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+}
+
+} // namespace
+
+bool TerminalHost::InputIsTerminal()
+{
+    return ::isatty(STDIN_FILENO) == 1;
+}
+
+std::optional<QByteArray> TerminalHost::ReadLine()
+{
+    std::string line;
+    if (!std::getline(std::cin, line))
+        return std::nullopt;
+    QByteArray bytes = QByteArray::fromStdString(line);
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    return bytes;
+}
+
+int TerminalHost::DefaultAnswer(quint16 buttons)
+{
+    for (const auto& [flag, result] : {std::pair{mbIgnore, mrIgnore}, std::pair{mbNo, mrNo},
+                                       std::pair{mbCancel, mrCancel}, std::pair{mbOK, mrOk}}) {
+        if (buttons & flag)
+            return result;
+    }
+    for (const Button& button : kButtons) {
+        if (buttons & button.flag)
+            return button.result;
+    }
+    return mrCancel;
+}
+
+int TerminalHost::ShowMsg(const QString& msg, const QString& comment, quint8 kind, quint16 buttons,
+                          const QString& status)
+{
+    m_messages.append({kind, msg, comment});
+    QStringList offered;
+    for (const Button& button : kButtons) {
+        if (buttons & button.flag)
+            offered.append(QString::fromLatin1(button.caption));
+    }
+    if (!quiet) {
+        Err(Caption(kind).toLocal8Bit() + ": " + msg.toLocal8Bit() + "\n");
+        if (!comment.isEmpty())
+            Err("  " + comment.toLocal8Bit() + "\n");
+        if (!status.isEmpty())
+            Err("  " + status.toLocal8Bit() + "\n");
+    }
+    if (m_inputEnded || !InputIsTerminal())
+        return DefaultAnswer(buttons);
+    for (;;) {
+        Err("[" + offered.join(QLatin1Char('/')).toLocal8Bit() + "]? ");
+        const std::optional<QByteArray> line = ReadLine();
+        if (!line) {
+            m_inputEnded = true;
+            return DefaultAnswer(buttons);
+        }
+        const QByteArray answer = line->trimmed().toLower();
+        if (answer.isEmpty())
+            continue;
+        for (const Button& button : kButtons) {
+            if ((buttons & button.flag) && QByteArray(button.caption).toLower().startsWith(answer.left(1)))
+                return button.result;
+        }
+    }
+}
+
+int TerminalHost::ShowConfirmation(const QByteArray& fromBefore, const QByteArray& occurrence,
+                                   const QByteArray& fromAfter, const QByteArray&,
+                                   const QByteArray& replacement, const QByteArray&)
+{
+    if (yesToAll)
+        return crYesToAllFiles;
+    if (!quiet) {
+        Err(m_confirmStatus.toLocal8Bit() + "\n");
+        Err("  before:      " + fromBefore + "\n");
+        Err("  occurrence:  " + occurrence + "\n");
+        Err("  after:       " + fromAfter + "\n");
+        Err("  replacement: " + replacement + "\n");
+    }
+    for (;;) {
+        if (!quiet)
+            Err("Replace? [y]es [n]o [Y]es in file [N]o in file yes to [a]ll [q]uit: ");
+        const std::optional<QByteArray> line = m_inputEnded ? std::nullopt : ReadLine();
+        if (!line) {
+            m_inputEnded = true;
+            return crNoToAllFiles;
+        }
+        const QByteArray answer = line->trimmed();
+        if (answer == "y")
+            return crYes;
+        if (answer == "n")
+            return crNo;
+        if (answer == "Y")
+            return crYesToAllInFile;
+        if (answer == "N")
+            return crNoToAllInFile;
+        if (answer == "a")
+            return crYesToAllFiles;
+        if (answer == "q")
+            return crNoToAllFiles;
+    }
+}
+
+void TerminalHost::SetStatusText(int panel, const QString& text)
+{
+    if (panel >= 0 && panel < 3)
+        m_status[panel] = text;
+}
+
+std::optional<QString> TerminalHost::InputQuery(const QString& title, const QString& prompt,
+                                                const QString& initial)
+{
+    if (m_inputEnded || !InputIsTerminal())
+        return std::nullopt;
+    Err(title.toLocal8Bit() + ": " + prompt.toLocal8Bit() + " [" + initial.toLocal8Bit() + "] ");
+    const std::optional<QByteArray> line = ReadLine();
+    if (!line) {
+        m_inputEnded = true;
+        return std::nullopt;
+    }
+    return line->isEmpty() ? initial : QString::fromLocal8Bit(*line);
+}
+
+void TerminalHost::ReportException(const QString& text)
+{
+    ++m_exceptions;
+    Err("Tessarin-32: Error!: " + text.toLocal8Bit() + "\n");
+}
+
+void TerminalHost::ProcessEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace tess

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "system/Host.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdio>
+
+namespace tess {
+
+// The host seam on a terminal: questions go to stderr and their answers come
+// from stdin; the status texts and messages are kept for the report.
+class TerminalHost : public Host {
+public:
+    struct Message {
+        quint8 kind = 0;
+        QString msg;
+        QString comment;
+    };
+
+    // Every replacement question is answered "Yes to all" without asking.
+    bool yesToAll = false;
+    // No questions on stderr (the answers are the non-interactive ones).
+    bool quiet = false;
+
+    const QList<Message>& Messages() const { return m_messages; }
+    QString Status(int panel) const { return m_status[panel]; }
+    int ExceptionCount() const { return m_exceptions; }
+
+    int ShowMsg(const QString& msg, const QString& comment, quint8 kind, quint16 buttons,
+                const QString& status) override;
+    int ShowConfirmation(const QByteArray& fromBefore, const QByteArray& occurrence,
+                         const QByteArray& fromAfter, const QByteArray& toBefore,
+                         const QByteArray& replacement, const QByteArray& toAfter) override;
+    void SetConfirmationStatus(const QString& text) override { m_confirmStatus = text; }
+    void SetStatusText(int panel, const QString& text) override;
+    void RepaintStatus() override {}
+    void SetGauge(Gauge, int) override {}
+    void ShowGauges(bool) override {}
+    std::optional<QString> InputQuery(const QString& title, const QString& prompt,
+                                      const QString& initial) override;
+    std::unique_ptr<WaitIndicator> StartWait() override { return std::make_unique<NoWaitIndicator>(); }
+    void SetBusyCursor(bool) override {}
+    void BeginBusy() override {}
+    void EndBusy() override {}
+    void SetTotalsText(const QString&, bool) override {}
+    void ReportException(const QString& text) override;
+    void ProcessEvents() override;
+    Qt::KeyboardModifiers KeyboardModifiers() const override { return Qt::NoModifier; }
+    bool IsShuttingDown() const override { return false; }
+
+    // The answer a dialog gets when nobody can type one.
+    static int DefaultAnswer(quint16 buttons);
+
+private:
+    // One line of stdin without its line end; nothing at end of input.
+    static std::optional<QByteArray> ReadLine();
+    static bool InputIsTerminal();
+
+    QList<Message> m_messages;
+    QString m_status[3];
+    QString m_confirmStatus;
+    int m_exceptions = 0;
+    bool m_inputEnded = false;
+};
+
+} // namespace tess
