@@ -1,6 +1,7 @@
 #pragma once
 
 #include "system/RunFlags.h"
+#include "ui/DropSource.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -14,9 +15,7 @@ class QStatusBar;
 namespace tess {
 
 class Host;
-class TDropSource;
 class TLog;
-class TMaskSource;
 class TStatusForm;
 class TTagTree;
 class TTagTreeModel;
