@@ -87,6 +87,52 @@ private Q_SLOTS:
         QCOMPARE(tree.FindChild(nullptr, QStringLiteral("/")), drive);
     }
 
+    void findChildAmongManyMatchesTheLinearSearch()
+    {
+        // Past a few dozen children FindChild uses a look-up table; with
+        // namesakes, front insertions, removals and sorting it must still
+        // give the last child of the text, as the search from the end does.
+        TTagTree tree;
+        TTreeNode* drive = tree.AddNode(nullptr, QStringLiteral("/"), nkDrive);
+        auto linear = [](const TTreeNode* parent, const QString& name) -> TTreeNode* {
+            for (int row = parent->ChildCount() - 1; row >= 0; --row) {
+                if (parent->Child(row)->Text() == name)
+                    return parent->Child(row);
+            }
+            return nullptr;
+        };
+        auto agrees = [&] {
+            for (int i = 0; i < 50; ++i) {
+                const QString name = QStringLiteral("n%1").arg(i % 45);
+                if (tree.FindChild(drive, name) != linear(drive, name))
+                    return false;
+            }
+            return tree.FindChild(drive, QStringLiteral("absent")) == nullptr;
+        };
+        for (int i = 0; i < 40; ++i)
+            tree.AddNode(drive, QStringLiteral("n%1").arg(i), nkFile);
+        QVERIFY(agrees());
+        tree.AddNode(drive, QStringLiteral("n3"), nkDirectory); // at the front: not the last
+        QVERIFY(agrees());
+        tree.AddNode(drive, QStringLiteral("n5"), nkFile); // at the end: the last
+        QCOMPARE(tree.FindChild(drive, QStringLiteral("n5")), drive->LastChild());
+        QVERIFY(agrees());
+        tree.RemoveNode(drive->LastChild()); // the earlier n5 is found again
+        QVERIFY(agrees());
+        tree.RemoveNode(tree.FindChild(drive, QStringLiteral("n3")));
+        QVERIFY(agrees());
+        tree.AddNode(drive, QStringLiteral("n44"), nkDirectory);
+        tree.AddNode(drive, QStringLiteral("n44"), nkFile);
+        tree.SortTree();
+        QVERIFY(agrees());
+        TTreeNode* sub = tree.AddNode(drive, QStringLiteral("sub"), nkDirectory);
+        for (int i = 0; i < 40; ++i)
+            tree.AddNode(sub, QStringLiteral("n%1").arg(i), nkFile);
+        QVERIFY(tree.FindChild(sub, QStringLiteral("n7")));
+        tree.RemoveNode(sub); // its table goes with it
+        QVERIFY(agrees());
+    }
+
     void paths()
     {
         TTagTree tree;
