@@ -51,8 +51,14 @@ QString TBackupMaker::BaseName(const QString& plainName)
     return name;
 }
 
-QString TBackupMaker::MakeBackup(const QString& filePath)
+bool TBackupMaker::Copy(const QString& filePath, const QString& name, int* error) const
 {
+    return m_content ? WriteWholeFile(name, *m_content, error) : CopyFileReplacing(filePath, name, error);
+}
+
+QString TBackupMaker::MakeBackup(const QString& filePath, const QByteArray* content)
+{
+    m_content = content;
     const QString extension = Options.Repl.backupExtension;
     const QString plainName = filePath + QLatin1Char('.') + extension;
     QString name = BaseName(plainName);
@@ -74,7 +80,7 @@ QString TBackupMaker::MakeBackup(const QString& filePath)
     }
 
     int error = 0;
-    if (CopyFileReplacing(filePath, name, &error))
+    if (Copy(filePath, name, &error))
         return name;
     m_lastError = error;
     return ShortNameFallback(filePath, name, extension);
@@ -114,7 +120,7 @@ QString TBackupMaker::ShortNameFallback(const QString& filePath, const QString& 
         }
     }
     int error = 0;
-    if (CopyFileReplacing(filePath, shortName(first, second), &error))
+    if (Copy(filePath, shortName(first, second), &error))
         return shortName(first, second);
     m_lastError = error;
     return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace tess {
@@ -15,8 +16,9 @@ public:
     TBackupMaker(Host& host, bool overwrite) : m_host(host), m_overwrite(overwrite) {}
 
     // The path of the copy, or an empty path when none could be made (errno
-    // of the last failure is left in lastError()).
-    QString MakeBackup(const QString& filePath);
+    // of the last failure is left in lastError()). With content, the copy
+    // holds those bytes (the file as it was read) instead of a fresh copy.
+    QString MakeBackup(const QString& filePath, const QByteArray* content = nullptr);
     int lastError() const { return m_lastError; }
 
     static constexpr const char* SameLocation = "[same location as original]";
@@ -24,6 +26,9 @@ public:
 private:
     QString BaseName(const QString& plainName);
     QString ShortNameFallback(const QString& filePath, const QString& name, const QString& extension);
+    bool Copy(const QString& filePath, const QString& name, int* error) const;
+
+    const QByteArray* m_content = nullptr;
 
     Host& m_host;
     bool m_overwrite;

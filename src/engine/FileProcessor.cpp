@@ -65,13 +65,13 @@ void TFileProcessor::WritePendingLine(const QByteArray& line)
     m_log.WriteLine(line);
 }
 
-void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetPath)
+void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetPath, int knownMode)
 {
     try {
         m_host.SetGauge(Host::Gauge::Local, 0);
 
         int error = 0;
-        const int mode = FileMode(filePath, &error);
+        const int mode = knownMode >= 0 ? knownMode : FileMode(filePath, &error);
         if (mode < 0) {
             if (m_host.ShowMsg(QStringLiteral("Unable to get file attribute: ") + filePath,
                                QStringLiteral("Tessarin-32 was unable to get the file's attribute due to an "
@@ -112,39 +112,17 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
             }
             // Writable while we work on it; the old mode comes back at the end.
             restorer.Arm();
-            SetFileMode(filePath, mode | S_IWUSR);
+            if (readOnly)
+                SetFileMode(filePath, mode | S_IWUSR);
         }
 
-        const bool preview = m_flags.preview;
-        QString readPath = filePath;
-        QString backupPath;
-        if (!preview) {
-            TBackupMaker backups(m_host, m_state.overwriteSnapshot);
-            backupPath = backups.MakeBackup(filePath);
-            if (m_flags.interruptRequested) {
-                restorer.Arm();
-                return;
-            }
-            m_host.SetGauge(Host::Gauge::Local, 25);
-            if (backupPath.isEmpty()) {
-                if (m_host.ShowMsg(QStringLiteral("Error performing backup of ") + filePath,
-                                   QStringLiteral("Tessarin has encountered an error while creating a backup "
-                                                  "file. No action will be taken. Abort will interrupt all "
-                                                  "replacements, Ignore will continue with the next file."),
-                                   mkError, mbAbort | mbIgnore, SysErrorText(backups.lastError()))
-                    == mrAbort)
-                    m_flags.interruptRequested = true;
-                restorer.Arm();
-                return;
-            }
-            readPath = backupPath;
-        }
-        restorer.Arm();
-
+        // The file is read once, from itself; its backup, when one is made,
+        // holds exactly these bytes.
         QByteArray content;
         qint64 sizeBefore = 0;
-        if (!ReadWholeFile(readPath, &content, &sizeBefore))
+        if (!ReadWholeFile(filePath, &content, &sizeBefore))
             return;
+        m_host.SetGauge(Host::Gauge::Local, 25);
         if (content.contains('\0')) {
             if (Options.Log.untouched)
                 WritePendingLine("     file is binary.");
@@ -155,8 +133,6 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
                                               "will be deleted. Check the options to remove this warning."),
                                mkWarning, mbOK, QString());
             }
-            if (!preview)
-                QFile::remove(backupPath);
             return;
         }
 
@@ -165,15 +141,35 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
         const QByteArray result = m_applier.ApplyAllRows(content);
         m_host.SetGauge(Host::Gauge::Local, 75);
 
-        qint64 sizeAfter = result.size();
-        if (!preview) {
-            if (m_state.match.fileReplaced > 0) {
-                sizeAfter = WriteResult(filePath, targetPath, result);
-                if (sizeAfter >= 0 && !Options.Repl.alwaysCreateBackups && !Options.Repl.createBackups)
-                    QFile::remove(backupPath);
-            } else if (!Options.Repl.alwaysCreateBackups) {
-                QFile::remove(backupPath);
+        const bool preview = m_flags.preview;
+        const bool writing = !preview && m_state.match.fileReplaced > 0;
+        QString backupPath;
+        if (writing || (!preview && Options.Repl.alwaysCreateBackups)) {
+            // A stop requested while the backup was made skips the file; one
+            // from the answers given in it ("No to all") keeps its replacements.
+            const bool stoppedBefore = m_flags.interruptRequested;
+            TBackupMaker backups(m_host, m_state.overwriteSnapshot);
+            backupPath = backups.MakeBackup(filePath, &content);
+            if (m_flags.interruptRequested && !stoppedBefore)
+                return;
+            if (backupPath.isEmpty()) {
+                if (m_host.ShowMsg(QStringLiteral("Error performing backup of ") + filePath,
+                                   QStringLiteral("Tessarin has encountered an error while creating a backup "
+                                                  "file. No action will be taken. Abort will interrupt all "
+                                                  "replacements, Ignore will continue with the next file."),
+                                   mkError, mbAbort | mbIgnore, SysErrorText(backups.lastError()))
+                    == mrAbort)
+                    m_flags.interruptRequested = true;
+                return;
             }
+        }
+
+        qint64 sizeAfter = result.size();
+        if (writing) {
+            sizeAfter = WriteResult(filePath, targetPath, result);
+            // A failed write keeps its backup: the original bytes live there.
+            if (sizeAfter >= 0 && !Options.Repl.alwaysCreateBackups && !Options.Repl.createBackups)
+                QFile::remove(backupPath);
         }
 
         m_state.totalFound += m_state.match.fileFound;

@@ -13,15 +13,19 @@ struct RunFlags;
 struct TOperationState;
 
 // Processes one tagged file of a replacements operation: asks about
-// protected files, backs it up, reads it, refuses binary files, applies the
-// table, writes the result in place or to its target, keeps or deletes the
-// backup, restores the permissions and logs the file.
+// protected files, reads it once, refuses binary files, applies the table,
+// and only when the file is to be written (or every backup is kept) saves
+// the bytes read as its backup before anything is written; then writes the
+// result in place or to its target, keeps or deletes the backup, restores
+// the permissions and logs the file.
 class TFileProcessor {
 public:
     TFileProcessor(TRowApplier& applier, TOperationState& state, RunFlags& flags, Host& host,
                    TLog& log, TTagTree& tree);
 
-    void ProcessFile(const QString& filePath, const QString& targetPath);
+    // knownMode: the file's permission bits when the caller has just read
+    // them, else -1.
+    void ProcessFile(const QString& filePath, const QString& targetPath, int knownMode = -1);
 
 private:
     bool ReadWholeFile(const QString& readPath, QByteArray* content, qint64* size);

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <sys/stat.h>
 #include <exception>
 
 namespace tess {
@@ -44,6 +45,8 @@ TReplaceOperation::TReplaceOperation(TReplTable& table, TTagTree& tree, Host& ho
     : m_table(table), m_tree(tree), m_host(host), m_log(log), m_flags(flags)
 {
 }
+
+TReplaceOperation::~TReplaceOperation() = default;
 
 bool TReplaceOperation::RunCommand(bool preview)
 {
@@ -132,6 +135,8 @@ bool TReplaceOperation::RunOperation()
             m_state.attributePrompt = Options.Repl.attributeCare;
             m_matchOptions = {Options.Repl.caseSensitive, Options.Repl.wholeWordsOnly,
                               Options.Repl.replacePrompt, Options.Repl.includeSource};
+            m_applier = std::make_unique<TRowApplier>(m_table, m_matchOptions, m_state.match, m_flags, m_host);
+            m_processor = std::make_unique<TFileProcessor>(*m_applier, m_state, m_flags, m_host, m_log, m_tree);
             m_host.BeginBusy();
             busy = true;
             m_host.ProcessEvents();
@@ -193,17 +198,19 @@ void TReplaceOperation::WalkNode(TTreeNode* node, const QString& path)
     if (m_flags.interruptRequested || m_host.IsShuttingDown())
         return;
     try {
-        TRowApplier applier(m_table, m_matchOptions, m_state.match, m_flags, m_host);
-        TFileProcessor processor(applier, m_state, m_flags, m_host, m_log, m_tree);
         bool parsingLogged = false;
         for (int row = 0; row < node->ChildCount(); ++row) {
             TTreeNode* child = node->Child(row);
             m_tree.Select(child);
             const QString filePath = path + child->Name();
-            if (child->HasData() && child->Kind() == nkFile && !QFileInfo(filePath).isDir()) {
+            // One look at the disk per file: is it there, a folder, its mode.
+            struct stat info {};
+            const bool isFile = child->HasData() && child->Kind() == nkFile;
+            const bool exists = isFile && ::stat(QFile::encodeName(filePath).constData(), &info) == 0;
+            if (isFile && !(exists && S_ISDIR(info.st_mode))) {
                 m_state.pendingFileLine = "  replacing in "
                     + QFile::encodeName(Options.Log.directories ? child->Name() : filePath);
-                if (QFileInfo::exists(filePath)) {
+                if (exists) {
                     if (Options.Log.directories && !parsingLogged) {
                         m_log.WriteLine("  parsing " + QFile::encodeName(path));
                         parsingLogged = true;
@@ -211,7 +218,7 @@ void TReplaceOperation::WalkNode(TTreeNode* node, const QString& path)
                     // A file skipped before its rows are applied has counted nothing.
                     m_state.match.fileFound = 0;
                     m_state.match.fileReplaced = 0;
-                    processor.ProcessFile(filePath, m_tree.GetTargetPath(child));
+                    m_processor->ProcessFile(filePath, m_tree.GetTargetPath(child), int(info.st_mode & 07777));
                     const int glyph = m_state.match.fileReplaced > 0 ? glModifiedFile : glFile;
                     m_tree.SetGlyph(child, glyph, glyph);
                     m_tree.SetCounts(child, m_state.match.fileFound, m_state.match.fileReplaced);

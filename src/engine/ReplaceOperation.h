@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace tess {
 
 class Host;
@@ -12,6 +14,8 @@ class TLog;
 class TReplTable;
 class TTagTree;
 class TTreeNode;
+class TRowApplier;
+class TFileProcessor;
 struct RunFlags;
 
 // Go and Preview: validates the job, writes the job header, walks the tagged
@@ -20,6 +24,7 @@ struct RunFlags;
 class TReplaceOperation {
 public:
     TReplaceOperation(TReplTable& table, TTagTree& tree, Host& host, TLog& log, RunFlags& flags);
+    ~TReplaceOperation();
 
     // Go (preview off) or Preview (preview on): the editor commits, then the
     // operation runs. Both return whether the job passed its validation.
@@ -41,6 +46,9 @@ private:
     RunFlags& m_flags;
     TOperationState m_state;
     TMatchOptions m_matchOptions;
+    // Made once per operation: the applier keeps what it learnt of the rows.
+    std::unique_ptr<TRowApplier> m_applier;
+    std::unique_ptr<TFileProcessor> m_processor;
 };
 
 } // namespace tess

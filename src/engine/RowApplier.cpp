@@ -33,15 +33,50 @@ TRowApplier::TRowApplier(TReplTable& table, const TMatchOptions& options, TMatch
 {
 }
 
+void TRowApplier::RefreshPrefilter()
+{
+    const int rows = m_table.LastRow();
+    bool same = int(m_prefilterSources.size()) == rows;
+    for (int row = 1; same && row <= rows; ++row) {
+        // Texts are shared, so an unchanged source still has the same bytes.
+        const QByteArray& source = m_table.Row(row).Source;
+        const QByteArray& known = m_prefilterSources[size_t(row - 1)];
+        same = source.constData() == known.constData() && source.size() == known.size();
+    }
+    if (same)
+        return;
+    m_prefilter = TRowPrefilter{};
+    m_prefilterSources.clear();
+    for (int row = 1; row <= rows; ++row) {
+        m_prefilterSources.push_back(m_table.Row(row).Source);
+        m_prefilter.Add(m_prefilterSources.back());
+    }
+}
+
 QByteArray TRowApplier::ApplyAllRows(const QByteArray& text)
 {
+    if (m_usePrefilter)
+        RefreshPrefilter();
     QByteArray current = text;
+    bool scanned = false; // m_present holds the answer for current
     for (int row = 1; row <= m_table.LastRow(); ++row) {
         if (!m_table.IsEnabled(row) || m_table.IsRowEmpty(row))
             continue;
+        if (m_usePrefilter) {
+            if (!scanned) {
+                m_prefilter.Scan(current, m_present);
+                scanned = true;
+            }
+            if (!m_present[size_t(row - 1)])
+                continue; // its source is absent: the row would change nothing
+        }
         const qint32 found = m_state.fileFound;
         const qint32 replaced = m_state.fileReplaced;
-        current = ApplyRow(current, row);
+        QByteArray next = ApplyRow(current, row);
+        // A row that found nothing hands back the very same text.
+        if (next.constData() != current.constData())
+            scanned = false;
+        current = std::move(next);
         TCellProps& props = m_table.Row(row);
         props.Found += m_state.fileFound - found;
         props.Replaced += m_state.fileReplaced - replaced;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "engine/MatchState.h"
+#include "engine/RowPrefilter.h"
 
 #include <QByteArray>
+
+#include <vector>
 
 namespace tess {
 
@@ -21,17 +24,28 @@ public:
     QByteArray ApplyAllRows(const QByteArray& text);
     QByteArray ApplyRow(const QByteArray& text, int row);
 
+    // Rows whose source does not occur in the text are passed over without a
+    // search of their own; the results are the same. Off only for tests that
+    // compare both ways.
+    void SetPrefilterEnabled(bool enabled) { m_usePrefilter = enabled; }
+
 private:
     enum class Decision { Replace, Leave };
     Decision Decide(const QByteArray& text, qsizetype restStart, qsizetype matchStart,
                     qsizetype matchEnd, const QByteArray& replacement, bool prompt);
     bool ShouldStop() const;
+    // Builds the prefilter anew when a row's source changed since last time.
+    void RefreshPrefilter();
 
     TReplTable& m_table;
     const TMatchOptions& m_options;
     TMatchState& m_state;
     RunFlags& m_flags;
     Host& m_host;
+    bool m_usePrefilter = true;
+    TRowPrefilter m_prefilter;
+    std::vector<QByteArray> m_prefilterSources; // the sources it was built from, rows 1..n
+    std::vector<char> m_present;
 };
 
 } // namespace tess

@@ -1,9 +1,12 @@
 #include "ScriptedHost.h"
 
+#include "engine/ByteSearch.h"
 #include "engine/ReplTable.h"
+#include "engine/RowPrefilter.h"
 #include "engine/RowApplier.h"
 #include "system/RunFlags.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace tess;
@@ -296,6 +299,71 @@ private Q_SLOTS:
         QCOMPARE(f.Apply("cats cat"), QByteArray("cats dog"));
         QCOMPARE(f.host.confirmations.size(), 1);
         QCOMPARE(f.state.fileFound, 1);
+    }
+
+    // Skipping the rows whose source is absent must give exactly what the
+    // rows give one by one: random tables over small alphabets, where
+    // replacements often create or destroy later rows' sources.
+    void prefilterChangesNothing()
+    {
+        QRandomGenerator rng(99);
+        const QByteArray alphabet("abAB -\n");
+        auto random = [&](int max) {
+            QByteArray bytes;
+            for (int i = rng.bounded(max + 1); i > 0; --i)
+                bytes.append(alphabet[rng.bounded(int(alphabet.size()))]);
+            return bytes;
+        };
+        for (int round = 0; round < 400; ++round) {
+            Fixture with;
+            Fixture without;
+            without.applier.SetPrefilterEnabled(false);
+            const int rows = 1 + rng.bounded(8);
+            for (int r = 0; r < rows; ++r) {
+                const QByteArray source = random(3);
+                const QByteArray target = random(3);
+                const int flags = rng.bounded(32);
+                for (Fixture* f : {&with, &without}) {
+                    TCellProps& row = f->AddRow(source, target);
+                    row.CaseSensitive = flags & 1;
+                    row.WholeWords = flags & 2;
+                    row.Split = flags & 4;
+                    row.Bound = (flags & 12) == 12;
+                    row.SourceEnd = "b";
+                    row.TargetEnd = "X";
+                    row.Disabled = flags == 31;
+                }
+            }
+            const QByteArray text = random(40);
+            QCOMPARE(with.Apply(text), without.Apply(text));
+            QCOMPARE(with.state.fileFound, without.state.fileFound);
+            QCOMPARE(with.state.fileReplaced, without.state.fileReplaced);
+            for (int r = 1; r <= rows; ++r)
+                QCOMPARE(with.table.Row(r).Found, without.table.Row(r).Found);
+        }
+    }
+
+    void prefilterFindsWhatOccurs()
+    {
+        QRandomGenerator rng(7);
+        for (int round = 0; round < 300; ++round) {
+            TRowPrefilter prefilter;
+            QByteArrayList patterns;
+            for (int i = rng.bounded(12); i >= 0; --i) {
+                QByteArray pattern;
+                for (int n = rng.bounded(7); n > 0; --n)
+                    pattern.append("aBc\xff"[rng.bounded(4)]);
+                patterns.append(pattern);
+                prefilter.Add(pattern);
+            }
+            QByteArray text;
+            for (int n = rng.bounded(60); n > 0; --n)
+                text.append("AbCx\xff"[rng.bounded(5)]);
+            std::vector<char> present;
+            prefilter.Scan(text, present);
+            for (int i = 0; i < patterns.size(); ++i)
+                QCOMPARE(bool(present[size_t(i)]), FindBytesFolded(text, FoldAscii(patterns[i]), 0) >= 0);
+        }
     }
 
     // The search never looks back, so a long text with many matches stays
