@@ -10,8 +10,9 @@
 //   shell       a file manager's drop (text/uri-list) of the folder
 // Prints per mode the time from the start of the drop to its end, the
 // longest time the event loop was held up, the memory per node, and the
-// times of opening the folders that hold files (HalfExpand), sorting and
-// clearing the full tree with the view attached.
+// times of opening the folders that hold files (HalfExpand), marking every
+// file as the replacements operation does, giving a loaded tree its glyphs,
+// sorting and clearing the full tree with the view attached.
 #include "ScriptedHost.h"
 
 #include "containers/Options.h"
@@ -185,6 +186,30 @@ void RunView(const QString& root, const QString& mode, test::ScriptedHost& host)
         tree.HalfExpand();
         QCoreApplication::processEvents();
     });
+    // What the replacements operation does to every file, with the folders
+    // open: counts and the modified glyph, the events served now and then.
+    const double mark = Seconds([&] {
+        int done = 0;
+        auto visit = [&](auto&& self, TTreeNode* node) -> void {
+            for (int row = 0; row < node->ChildCount(); ++row) {
+                TTreeNode* child = node->Child(row);
+                if (child->Kind() == nkFile && child->HasData()) {
+                    tree.SetCounts(child, 1, 1);
+                    tree.SetGlyph(child, glModifiedFile, glModifiedFile);
+                    if (++done % 1000 == 0)
+                        QCoreApplication::processEvents();
+                }
+                self(self, child);
+            }
+        };
+        for (int row = 0; row < tree.TopLevelCount(); ++row)
+            visit(visit, tree.TopLevel(row));
+        QCoreApplication::processEvents();
+    });
+    const double glyphs = Seconds([&] {
+        tree.UpdateGlyphs();
+        QCoreApplication::processEvents();
+    });
     const double sort = Seconds([&] {
         tree.SortTree();
         QCoreApplication::processEvents();
@@ -194,8 +219,8 @@ void RunView(const QString& root, const QString& mode, test::ScriptedHost& host)
         QCoreApplication::processEvents();
     });
     std::printf("%-10s %7.3f s to idle  %7d nodes  longest hold-up %4lld ms  heap %4.0f B/node  "
-                "half-expand %.3f s  sort %.3f s  clear %.3f s\n",
-                qPrintable(mode), elapsed, nodes, holdUp, perNode, halfExpand, sort, clear);
+                "half-expand %.3f s  mark files %.3f s  update glyphs %.3f s  sort %.3f s  clear %.3f s\n",
+                qPrintable(mode), elapsed, nodes, holdUp, perNode, halfExpand, mark, glyphs, sort, clear);
     std::fflush(stdout);
 }
 

@@ -24,8 +24,7 @@ TStatusForm::TStatusForm(TTagTree& tree, QWidget* parent)
     // Without a caption bar the bevel is the window's only edge.
     m_bevel1 = new QFrame(this);
     m_bevel1->setObjectName(QStringLiteral("Bevel1"));
-    m_bevel1->setFrameShape(QFrame::Panel);
-    m_bevel1->setFrameShadow(QFrame::Raised);
+    m_bevel1->setFrameStyle(QFrame::WinPanel | QFrame::Raised);
     m_bevel1->setGeometry(rect());
 
     m_label1 = new QLabel(QString::fromLatin1(kInitialText), this);
