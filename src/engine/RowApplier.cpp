@@ -33,49 +33,108 @@ TRowApplier::TRowApplier(TReplTable& table, const TMatchOptions& options, TMatch
 {
 }
 
+bool TRowApplier::RowKey::operator==(const RowKey& o) const
+{
+    // Texts are shared: unchanged ones still point at the same bytes.
+    auto same = [](const QByteArray& a, const QByteArray& b) {
+        return a.constData() == b.constData() && a.size() == b.size();
+    };
+    return same(source, o.source) && same(sourceEnd, o.sourceEnd) && same(target, o.target)
+        && same(targetEnd, o.targetEnd) && split == o.split && bound == o.bound
+        && includeSource == o.includeSource;
+}
+
+namespace {
+
+// Whether text, placed anywhere, can share at least one byte with an
+// occurrence of source: some overlap of the two agrees byte for byte (the
+// bytes around the inserted text can be anything).
+bool CanOverlap(const QByteArray& insertedFolded, const QByteArray& sourceFolded)
+{
+    const qsizetype n = insertedFolded.size();
+    const qsizetype m = sourceFolded.size();
+    for (qsizetype shift = -(m - 1); shift <= n - 1; ++shift) {
+        bool agree = true;
+        for (qsizetype j = qMax<qsizetype>(0, -shift); j < m && shift + j < n && agree; ++j)
+            agree = insertedFolded[shift + j] == sourceFolded[j];
+        if (agree)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void TRowApplier::RefreshPrefilter()
 {
     const int rows = m_table.LastRow();
-    bool same = int(m_prefilterSources.size()) == rows;
-    for (int row = 1; same && row <= rows; ++row) {
-        // Texts are shared, so an unchanged source still has the same bytes.
-        const QByteArray& source = m_table.Row(row).Source;
-        const QByteArray& known = m_prefilterSources[size_t(row - 1)];
-        same = source.constData() == known.constData() && source.size() == known.size();
-    }
-    if (same)
-        return;
-    m_prefilter = TRowPrefilter{};
-    m_prefilterSources.clear();
+    std::vector<RowKey> keys;
+    keys.reserve(size_t(qMax(rows, 0)));
     for (int row = 1; row <= rows; ++row) {
-        m_prefilterSources.push_back(m_table.Row(row).Source);
-        m_prefilter.Add(m_prefilterSources.back());
+        const TCellProps& r = m_table.Row(row);
+        keys.push_back({r.Source, r.SourceEnd, r.Target, r.TargetEnd, r.Split, r.Bound, r.IncludeSource});
+    }
+    if (keys == m_prefilterRows && m_prefilterIncludeSource == m_options.includeSource)
+        return;
+    m_prefilterRows = std::move(keys);
+    m_prefilterIncludeSource = m_options.includeSource;
+
+    m_prefilter = TRowPrefilter{};
+    const size_t n = m_prefilterRows.size();
+    std::vector<QByteArray> sources(n);
+    for (size_t i = 0; i < n; ++i) {
+        m_prefilter.Add(m_prefilterRows[i].source);
+        sources[i] = FoldAscii(m_prefilterRows[i].source);
+    }
+    m_creates.assign(n * n, 0);
+    for (size_t r = 0; r < n; ++r) {
+        const RowKey& row = m_prefilterRows[r];
+        const bool include = m_prefilterIncludeSource || row.includeSource;
+        // The text one replacement by this row puts in; a bound row that
+        // includes the source carries the file's own middle part, and a
+        // deletion joins its neighbours: either may bring about anything.
+        QByteArray inserted;
+        bool anything = false;
+        if (!row.split)
+            inserted = row.target;
+        else if (!row.bound)
+            inserted = include ? row.source + row.target + row.sourceEnd : row.target;
+        else if (!include)
+            inserted = row.target + row.targetEnd;
+        else
+            anything = true;
+        anything = anything || inserted.isEmpty();
+        const QByteArray folded = FoldAscii(inserted);
+        for (size_t s = r + 1; s < n; ++s)
+            m_creates[r * n + s] = anything || CanOverlap(folded, sources[s]);
     }
 }
 
 QByteArray TRowApplier::ApplyAllRows(const QByteArray& text)
 {
-    if (m_usePrefilter)
+    const bool prefilter = m_usePrefilter && m_table.DataRowCount() >= m_prefilterThreshold;
+    if (prefilter) {
         RefreshPrefilter();
+        m_prefilter.Scan(text, m_present);
+    }
+    const size_t n = m_present.size();
     QByteArray current = text;
-    bool scanned = false; // m_present holds the answer for current
     for (int row = 1; row <= m_table.LastRow(); ++row) {
         if (!m_table.IsEnabled(row) || m_table.IsRowEmpty(row))
             continue;
-        if (m_usePrefilter) {
-            if (!scanned) {
-                m_prefilter.Scan(current, m_present);
-                scanned = true;
-            }
-            if (!m_present[size_t(row - 1)])
-                continue; // its source is absent: the row would change nothing
-        }
+        // A row whose source is absent would change nothing.
+        if (prefilter && !m_present[size_t(row - 1)])
+            continue;
         const qint32 found = m_state.fileFound;
         const qint32 replaced = m_state.fileReplaced;
         QByteArray next = ApplyRow(current, row);
-        // A row that found nothing hands back the very same text.
-        if (next.constData() != current.constData())
-            scanned = false;
+        // A row that found nothing hands back the very same text; one that
+        // changed it may have brought about the sources of later rows.
+        if (prefilter && next.constData() != current.constData()) {
+            const char* creates = &m_creates[size_t(row - 1) * n];
+            for (size_t s = size_t(row); s < n; ++s)
+                m_present[s] = char(m_present[s] | creates[s]);
+        }
         current = std::move(next);
         TCellProps& props = m_table.Row(row);
         props.Found += m_state.fileFound - found;

@@ -28,6 +28,8 @@ public:
     // search of their own; the results are the same. Off only for tests that
     // compare both ways.
     void SetPrefilterEnabled(bool enabled) { m_usePrefilter = enabled; }
+    // The number of rows from which the one pass is made (tests lower it).
+    void SetPrefilterThreshold(int rows) { m_prefilterThreshold = rows; }
 
 private:
     enum class Decision { Replace, Leave };
@@ -43,8 +45,20 @@ private:
     RunFlags& m_flags;
     Host& m_host;
     bool m_usePrefilter = true;
+    int m_prefilterThreshold = 24; // with fewer rows their own searches cost less
+    // What the prefilter was built from: per row its four texts and flags,
+    // and the table-wide include source option.
+    struct RowKey {
+        QByteArray source, sourceEnd, target, targetEnd;
+        bool split, bound, includeSource;
+        bool operator==(const RowKey& other) const;
+    };
+    std::vector<RowKey> m_prefilterRows;
+    bool m_prefilterIncludeSource = false;
     TRowPrefilter m_prefilter;
-    std::vector<QByteArray> m_prefilterSources; // the sources it was built from, rows 1..n
+    // m_creates[r * n + s]: a replacement by row r+1 may bring about the
+    // source of row s+1 where it was absent.
+    std::vector<char> m_creates;
     std::vector<char> m_present;
 };
 

@@ -317,6 +317,7 @@ private Q_SLOTS:
         for (int round = 0; round < 400; ++round) {
             Fixture with;
             Fixture without;
+            with.applier.SetPrefilterThreshold(0);
             without.applier.SetPrefilterEnabled(false);
             const int rows = 1 + rng.bounded(8);
             for (int r = 0; r < rows; ++r) {
@@ -334,6 +335,8 @@ private Q_SLOTS:
                     row.Disabled = flags == 31;
                 }
             }
+            if (round % 2)
+                with.options.includeSource = without.options.includeSource = true;
             const QByteArray text = random(40);
             QCOMPARE(with.Apply(text), without.Apply(text));
             QCOMPARE(with.state.fileFound, without.state.fileFound);

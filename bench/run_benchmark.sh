@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Go and Preview of tess32 against sed -i and perl -pi on a generated corpus.
+#   bench/run_benchmark.sh [FILES] [MEGABYTES] [WORK_DIR]
+# Defaults: 20000 files, 250 MB, /tmp/tess-bench. Each run gets a fresh copy of
+# the corpus; the results of every tool are compared with those of sed -i.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+files=${1:-20000}
+megabytes=${2:-250}
+work=${3:-/tmp/tess-bench}
+
+need=()
+[ -x /usr/bin/time ] || need+=(time)
+command -v perl >/dev/null || need+=(perl)
+command -v diff >/dev/null || need+=(diffutils)
+if [ ${#need[@]} -gt 0 ]; then
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${need[@]}"
+fi
+[ -x build/src/cli/tess32 ] && [ -x build/bench/make_corpus ] || bash scripts/setup.sh
+tess32=$PWD/build/src/cli/tess32
+
+export LC_ALL=C
+export XDG_CONFIG_HOME=$work/config # default options, whatever the user set
+corpus=$work/corpus-$files-$megabytes
+if [ ! -d "$corpus/corpus" ]; then
+    echo "generating $files files, $megabytes MB in $corpus"
+    rm -rf "$corpus"
+    build/bench/make_corpus "$corpus" "$files" "$megabytes"
+fi
+tables=$corpus/tables
+mkdir -p "$work/config"
+printf '%-9s %-14s %9s %9s %9s %9s\n' table tool wall_s cpu_s peak_MB vs_sed
+
+# Runs a command on a fresh copy of the corpus in $work/$2; prints its figures.
+measure() {
+    local table=$1 tool=$2; shift 2
+    rm -rf "${work:?}/$tool"
+    cp -a "$corpus/corpus" "$work/$tool"
+    sync
+    /usr/bin/time -o "$work/time.txt" -f '%e %U %S %M' "$@" >/dev/null 2>&1 || true
+    read -r wall user sys rss <"$work/time.txt"
+    awk -v w="$wall" -v u="$user" -v s="$sys" -v r="$rss" 'BEGIN { printf "%s %.2f %d\n", w, u + s, r / 1024 }'
+}
+
+report() {
+    local table=$1 tool=$2 figures=$3 sedwall=$4
+    read -r wall cpu rss <<<"$figures"
+    ratio=$(awk -v s="$sedwall" -v w="$wall" 'BEGIN { if (w > 0) printf "%.1fx", s / w; else print "-" }')
+    printf '%-9s %-14s %9s %9s %9s %9s\n' "$table" "$tool" "$wall" "$cpu" "$rss" "$ratio"
+}
+
+status=0
+for table in rows10 rows100 rows1000 words10; do
+    flags=()
+    [ "$table" = words10 ] && flags=(--whole-words)
+    "$tess32" save "$work/$table.rpl" <"$tables/$table.tsv"
+
+    sed_figures=$(measure "$table" sed sh -c "find '$work/sed' -type f -print0 | xargs -0 sed -i -f '$tables/$table.sed'")
+    sed_wall=$(echo "$sed_figures" | cut -d' ' -f1)
+    report "$table" "sed -i" "$sed_figures" "$sed_wall"
+
+    perl_figures=$(measure "$table" perl sh -c "find '$work/perl' -type f -print0 | xargs -0 perl -0777 -pi '$tables/$table.pl'")
+    report "$table" "perl -0777 -pi" "$perl_figures" "$sed_wall"
+
+    go_figures=$(measure "$table" go "$tess32" apply "${flags[@]}" "$work/$table.rpl" "$work/go")
+    report "$table" "tess32 go" "$go_figures" "$sed_wall"
+
+    preview_figures=$(measure "$table" preview "$tess32" apply --preview "${flags[@]}" "$work/$table.rpl" "$work/preview")
+    report "$table" "tess32 preview" "$preview_figures" "$sed_wall"
+
+    if [ "$table" = rows1000 ]; then
+        grep_figures=$(measure "$table" grep sh -c "grep -r -c -F -f '$tables/$table.grep' '$work/grep' || true")
+        report "$table" "grep -c -F -f" "$grep_figures" "$sed_wall"
+    fi
+
+    # Same files everywhere (backups aside); Preview leaves the corpus as it was.
+    diff -r -q -x '*.TSP' "$work/sed" "$work/go" >/dev/null || { echo "  tess32 go differs from sed -i"; status=1; }
+    diff -r -q "$work/sed" "$work/perl" >/dev/null || { echo "  perl differs from sed -i"; status=1; }
+    diff -r -q "$corpus/corpus" "$work/preview" >/dev/null || { echo "  preview changed files"; status=1; }
+done
+exit $status
