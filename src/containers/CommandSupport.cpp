@@ -1,6 +1,8 @@
 #include "containers/CommandSupport.h"
 
 #include "containers/Options.h"
+#include "engine/ReplTable.h"
+#include "engine/TableView.h"
 #include "log/Log.h"
 #include "system/Host.h"
 #include "system/MessageKinds.h"
@@ -33,6 +35,46 @@ void TBusyScope::End()
         m_busy = false;
         m_host.EndBusy();
     }
+}
+
+void RefreshEditor(TContainerContext& context)
+{
+    if (TableView* view = context.table.View())
+        view->RefreshEditor();
+}
+
+void PlaceEditorOnFirstCell(TContainerContext& context)
+{
+    if (TableView* view = context.table.View())
+        view->PlaceEditorOnFirstCell();
+}
+
+void EndUnwrittenSave(TContainerContext& context, TBusyScope& busy)
+{
+    busy.End();
+    context.table.TidyTable();
+    RefreshEditor(context);
+}
+
+QString ShiftSaveName(const Host& host, const QString& known)
+{
+    return host.KeyboardModifiers().testFlag(Qt::ShiftModifier) ? known : QString();
+}
+
+void NoteSaveName(TContainerContext& context, const QString& fileName)
+{
+    if (context.ui)
+        context.ui->SetDialogFileName(TContainerDialog::OpenDialog1, fileName);
+    RememberContainerDirectory(fileName);
+}
+
+int CreateSaveFile(QFile& file)
+{
+    errno = 0;
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return 0;
+    const int error = OpenErrorOf(errno, file.fileName());
+    return error ? error : EIO;
 }
 
 void LogEverything(TContainerContext& context, const QByteArray& text)

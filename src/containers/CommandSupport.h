@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
 class QIODevice;
 
 namespace tess {
@@ -41,6 +42,26 @@ private:
     TContainerContext& m_context;
     WaitIndicator* m_previous;
 };
+
+// The cell editor after a command: placed again where it was, or on the
+// first cell (when the table has a grid).
+void RefreshEditor(TContainerContext& context);
+void PlaceEditorOnFirstCell(TContainerContext& context);
+
+// The end of a save command that wrote nothing: the busy state ends, the
+// table is tidied and the editor placed again.
+void EndUnwrittenSave(TContainerContext& context, TBusyScope& busy);
+
+// The name a save uses without asking: known while Shift is held down.
+QString ShiftSaveName(const Host& host, const QString& known);
+
+// The chosen name of a save: the load dialog proposes it next, and its
+// directory becomes the container directory.
+void NoteSaveName(TContainerContext& context, const QString& fileName);
+
+// Creates (or replaces) the file of a save, unbuffered so that a failing
+// write is seen where it happens. Returns 0, or the system error.
+int CreateSaveFile(QFile& file);
 
 // An entry of the log under the `everything` option.
 void LogEverything(TContainerContext& context, const QByteArray& text);

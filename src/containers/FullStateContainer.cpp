@@ -23,12 +23,6 @@ namespace tess {
 
 namespace {
 
-void RefreshEditor(TContainerContext& context)
-{
-    if (TableView* view = context.table.View())
-        view->RefreshEditor();
-}
-
 // A list replaces the tree; a drop still filling it is stopped first, when
 // the user agrees.
 bool StopRunningDrop(TContainerContext& context)
@@ -60,9 +54,7 @@ bool ReadList(QIODevice& file, const QString& fullName, TListLayout list, TConta
 
 QString FullSaveName(const Host& host, const TCurrentFiles& files)
 {
-    if (host.KeyboardModifiers().testFlag(Qt::ShiftModifier) && !files.fullContainer.isEmpty())
-        return files.fullContainer;
-    return {};
+    return ShiftSaveName(host, files.fullContainer);
 }
 
 bool SbFullSaveClick(TContainerContext& context, const QString& fileName)
@@ -74,28 +66,20 @@ bool SbFullSaveClick(TContainerContext& context, const QString& fileName)
     try {
         table.RemoveFirstEmptyRow();
         if (fileName.isEmpty()) {
-            busy.End();
-            table.TidyTable();
-            RefreshEditor(context);
+            EndUnwrittenSave(context, busy);
             return false;
         }
-        if (context.ui)
-            context.ui->SetDialogFileName(TContainerDialog::OpenDialog1, fileName);
-        RememberContainerDirectory(fileName);
+        NoteSaveName(context, fileName);
 
         QFile file(fileName);
-        errno = 0;
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-            const int error = OpenErrorOf(errno, fileName);
+        if (const int error = CreateSaveFile(file)) {
             LogEverything(context, "error opening " + QFile::encodeName(fileName));
             if (context.flags.started) {
                 host.ShowMsg(QStringLiteral("Error opening ") + fileName,
                              QStringLiteral("Tessarin-32 has reported a system error while opening a file."),
                              mkError, mbOK, SysErrorText(error));
             }
-            busy.End();
-            table.TidyTable();
-            RefreshEditor(context);
+            EndUnwrittenSave(context, busy);
             return false;
         }
 

@@ -89,18 +89,6 @@ void AddNumberField(TBlockWriter& writer, const QByteArray& digits)
     writer.Add(kFieldSeparator);
 }
 
-void PlaceEditorOnFirstCell(TContainerContext& context)
-{
-    if (TableView* view = context.table.View())
-        view->PlaceEditorOnFirstCell();
-}
-
-void RefreshEditor(TContainerContext& context)
-{
-    if (TableView* view = context.table.View())
-        view->RefreshEditor();
-}
-
 QString ExceptionText(const std::exception& e)
 {
     return QString::fromLocal8Bit(e.what());
@@ -155,9 +143,7 @@ bool FillContainer(QIODevice& file, const QString& fileName, const QByteArray& s
 
 QString ContainerSaveName(const Host& host, const TCurrentFiles& files)
 {
-    if (host.KeyboardModifiers().testFlag(Qt::ShiftModifier) && !files.gridContainer.isEmpty())
-        return files.gridContainer;
-    return {};
+    return ShiftSaveName(host, files.gridContainer);
 }
 
 bool SBrpSaveClick(TContainerContext& context, const QString& fileName)
@@ -170,31 +156,22 @@ bool SBrpSaveClick(TContainerContext& context, const QString& fileName)
     try {
         table.RemoveFirstEmptyRow();
         if (fileName.isEmpty()) {
-            busy.End();
-            table.TidyTable();
-            RefreshEditor(context);
+            EndUnwrittenSave(context, busy);
             return false;
         }
         wait = host.StartWait();
         TWaitScope waitScope(context, wait.get());
         BuildShortCodeTable(table);
-        if (context.ui)
-            context.ui->SetDialogFileName(TContainerDialog::OpenDialog1, fileName);
-        RememberContainerDirectory(fileName);
+        NoteSaveName(context, fileName);
 
-        // Unbuffered: a failing write is seen where it happens, with its error.
         QFile file(fileName);
-        errno = 0;
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-            const int error = OpenErrorOf(errno, fileName);
+        if (const int error = CreateSaveFile(file)) {
             if (context.flags.started) {
                 host.ShowMsg(QStringLiteral("Error opening ") + fileName,
                              QStringLiteral("Tessarin-32 has reported a system error while opening a file."),
                              mkError, mbAbort, SysErrorText(error));
             }
-            busy.End();
-            table.TidyTable();
-            RefreshEditor(context);
+            EndUnwrittenSave(context, busy);
             wait->Stop();
             return false;
         }

@@ -4,6 +4,7 @@
 // holds them, byte builders for hand-made containers and the table as text.
 
 #include "containers/ContainerContext.h"
+#include "containers/ReplacementContainer.h"
 #include "containers/ShortCodeTable.h"
 #include "containers/TextCodec.h"
 #include "engine/ReplTable.h"
@@ -53,6 +54,18 @@ inline QByteArray EncodedField(const QByteArray& text)
 inline QByteArray PlainField(const QByteArray& text)
 {
     return N(int(text.size())) + text;
+}
+
+// A row record of the encoded family: the separator, the number fields as
+// given, then the encoded texts.
+inline QByteArray Encoded(const QList<QByteArray>& numbers, const QList<QByteArray>& texts)
+{
+    QByteArray record = kSep;
+    for (const QByteArray& number : numbers)
+        record += N(number);
+    for (const QByteArray& text : texts)
+        record += EncodedField(text);
+    return record;
 }
 
 // The window parts a container command reports to.
@@ -167,6 +180,14 @@ inline bool WriteBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Writes the bytes to a file and opens it with the Load command.
+inline bool LoadFile(Fixture& f, const QString& path, const QByteArray& bytes)
+{
+    if (!WriteBytes(path, bytes))
+        qFatal("cannot write the fixture %s", qPrintable(path));
+    return SBrpLoadClick(f.context, path);
 }
 
 inline QByteArray ReadBytes(const QString& path)

@@ -24,16 +24,6 @@ QByteArray Head(int version)
     return ContainerSignature(version) + StartPart();
 }
 
-// A row record of the encoded family: separator, number fields, encoded texts.
-QByteArray Encoded(const QList<QByteArray>& numbers, const QList<QByteArray>& texts)
-{
-    QByteArray record = kSep;
-    for (const QByteArray& number : numbers)
-        record += N(number);
-    for (const QByteArray& text : texts)
-        record += EncodedField(text);
-    return record;
-}
 
 // The rows "a | b" and "s / e | t [S]" in each row format.
 QByteArray Rows151()
@@ -96,12 +86,7 @@ class TestFullState : public QObject {
 
     QString Path(const QString& name) const { return m_dir.filePath(name); }
 
-    bool Load(Fixture& f, const QByteArray& bytes)
-    {
-        if (!WriteBytes(Path("state.xpl"), bytes))
-            qFatal("cannot write the fixture");
-        return SBrpLoadClick(f.context, Path("state.xpl"));
-    }
+    bool Load(Fixture& f, const QByteArray& bytes) { return LoadFile(f, Path("state.xpl"), bytes); }
 
     // Some rows and a tree of two folders.
     void Fill(Fixture& f)

@@ -23,17 +23,6 @@ QByteArray Record150(int split, const QByteArray& source, const QByteArray& targ
     return kSep + N(split) + PlainField(source) + PlainField(target) + PlainField(end);
 }
 
-// Records of the encoded family: the separator, the number fields as given,
-// then the encoded texts.
-QByteArray Encoded(const QList<QByteArray>& numbers, const QList<QByteArray>& texts)
-{
-    QByteArray record = kSep;
-    for (const QByteArray& number : numbers)
-        record += N(number);
-    for (const QByteArray& text : texts)
-        record += EncodedField(text);
-    return record;
-}
 
 QByteArray Head(int version)
 {
@@ -50,12 +39,7 @@ class TestLegacyReaders : public QObject {
 
     QTemporaryDir m_dir;
 
-    bool Load(Fixture& f, const QByteArray& bytes)
-    {
-        if (!WriteBytes(m_dir.filePath("old.rpl"), bytes))
-            qFatal("cannot write the fixture");
-        return SBrpLoadClick(f.context, m_dir.filePath("old.rpl"));
-    }
+    bool Load(Fixture& f, const QByteArray& bytes) { return LoadFile(f, m_dir.filePath("old.rpl"), bytes); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }

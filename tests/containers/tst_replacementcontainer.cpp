@@ -79,9 +79,7 @@ class TestReplacementContainer : public QObject {
     // Writes the bytes to a file and loads it through the Load command.
     bool Load(Fixture& f, const QByteArray& bytes, const QString& name = QStringLiteral("in.rpl"))
     {
-        if (!WriteBytes(Path(name), bytes))
-            qFatal("cannot write the fixture");
-        return SBrpLoadClick(f.context, Path(name));
+        return LoadFile(f, Path(name), bytes);
     }
 
 private Q_SLOTS:
