@@ -7,7 +7,14 @@ namespace tess {
 TTextLine ReadTextLine(QIODevice& file)
 {
     TTextLine line;
-    const QByteArray raw = file.readLine();
+    // Never past the size the file had when opened: a device without end
+    // (a character device, a file still growing) cannot make a line endless.
+    const qint64 left = file.size() - file.pos();
+    if (left <= 0) {
+        line.atEnd = true;
+        return line;
+    }
+    const QByteArray raw = file.readLine(left + 1); // the size counts a terminator
     line.atEnd = !raw.endsWith('\n');
     line.text.reserve(raw.size());
     for (const char byte : raw) {

@@ -22,7 +22,8 @@ inline constexpr char kFullStateMarker[] = "-2";
 
 // One line of a version-less container: the bytes up to and including the
 // next line feed, without the bytes below 32 (carriage returns, tabs and the
-// other control bytes). atEnd is set when the file ended before a line feed.
+// other control bytes). atEnd is set when the file ended before a line feed;
+// the file ends at the size it has now.
 struct TTextLine {
     QByteArray text;
     bool atEnd = false;

@@ -226,6 +226,16 @@ private Q_SLOTS:
         QCOMPARE(f.host.status(0), status);
     }
 
+    void deviceWithoutEndEnds()
+    {
+        if (!QFileInfo::exists(QStringLiteral("/dev/zero")))
+            QSKIP("no /dev/zero");
+        Fixture f;
+        SBrpLoadClick(f.context, QStringLiteral("/dev/zero"));
+        QCOMPARE(Rows(f.table), QStringLiteral(" | "));
+        QCOMPARE(f.host.busyDepth, 0);
+    }
+
     void shiftKeepsTheRowsForEveryFormat_data()
     {
         QTest::addColumn<QByteArray>("bytes");
