@@ -29,6 +29,8 @@ public:
     }
     void Append(QByteArrayView bytes) { Append(bytes.data(), bytes.size()); }
 
+    qsizetype Size() const { return m_size; }
+
     QByteArray Take()
     {
         m_buffer.truncate(m_size);

@@ -52,15 +52,14 @@ bool TReplTable::IsRowEmpty(int row) const
     if (!Exists(row))
         return false;
     const TCellProps& r = m_rows[size_t(row)];
-    QByteArray texts[4] = {r.Source, r.SourceEnd, r.Target, r.TargetEnd};
+    bool empty[4] = {r.Source.isEmpty(), r.SourceEnd.isEmpty(), r.Target.isEmpty(), r.TargetEnd.isEmpty()};
     // The open editor's text is in force for the part it edits.
     if (m_view) {
         if (const auto edited = m_view->TextBeingEdited(); edited && edited->row == row)
-            texts[int(edited->part)] = edited->text;
+            empty[int(edited->part)] = edited->text.isEmpty();
     }
-    return texts[int(CellPart::Source)].isEmpty() && texts[int(CellPart::Target)].isEmpty()
-        && (!r.Split || texts[int(CellPart::SourceEnd)].isEmpty())
-        && (!r.Bound || texts[int(CellPart::TargetEnd)].isEmpty());
+    return empty[int(CellPart::Source)] && empty[int(CellPart::Target)]
+        && (!r.Split || empty[int(CellPart::SourceEnd)]) && (!r.Bound || empty[int(CellPart::TargetEnd)]);
 }
 
 void TReplTable::ResetRow(int row)

@@ -44,69 +44,62 @@ bool TRowApplier::RowKey::operator==(const RowKey& o) const
         && includeSource == o.includeSource;
 }
 
-namespace {
-
-// Whether text, placed anywhere, can share at least one byte with an
-// occurrence of source: some overlap of the two agrees byte for byte (the
-// bytes around the inserted text can be anything).
-bool CanOverlap(const QByteArray& insertedFolded, const QByteArray& sourceFolded)
-{
-    const qsizetype n = insertedFolded.size();
-    const qsizetype m = sourceFolded.size();
-    for (qsizetype shift = -(m - 1); shift <= n - 1; ++shift) {
-        bool agree = true;
-        for (qsizetype j = qMax<qsizetype>(0, -shift); j < m && shift + j < n && agree; ++j)
-            agree = insertedFolded[shift + j] == sourceFolded[j];
-        if (agree)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 void TRowApplier::RefreshPrefilter()
 {
     const int rows = m_table.LastRow();
-    std::vector<RowKey> keys;
-    keys.reserve(size_t(qMax(rows, 0)));
+    bool same = int(m_prefilterRows.size()) == qMax(rows, 0);
+    for (int row = 1; same && row <= rows; ++row) {
+        const TCellProps& r = m_table.Row(row);
+        same = m_prefilterRows[size_t(row - 1)]
+            == RowKey{r.Source, r.SourceEnd, r.Target, r.TargetEnd, r.Split, r.Bound, r.IncludeSource};
+    }
+    if (same)
+        return;
+    m_prefilterRows.clear();
+    m_prefilter = TRowPrefilter{};
+    m_longestSource = 0;
     for (int row = 1; row <= rows; ++row) {
         const TCellProps& r = m_table.Row(row);
-        keys.push_back({r.Source, r.SourceEnd, r.Target, r.TargetEnd, r.Split, r.Bound, r.IncludeSource});
+        m_prefilterRows.push_back({r.Source, r.SourceEnd, r.Target, r.TargetEnd, r.Split, r.Bound, r.IncludeSource});
+        m_prefilter.Add(r.Source);
+        m_longestSource = qMax(m_longestSource, r.Source.size());
     }
-    if (keys == m_prefilterRows && m_prefilterIncludeSource == m_options.includeSource)
-        return;
-    m_prefilterRows = std::move(keys);
-    m_prefilterIncludeSource = m_options.includeSource;
+}
 
-    m_prefilter = TRowPrefilter{};
-    const size_t n = m_prefilterRows.size();
-    std::vector<QByteArray> sources(n);
-    for (size_t i = 0; i < n; ++i) {
-        m_prefilter.Add(m_prefilterRows[i].source);
-        sources[i] = FoldAscii(m_prefilterRows[i].source);
+void TRowApplier::UpdatePresent(int row, const QByteArray& text)
+{
+    // A new occurrence shares a byte with some inserted part: look around the
+    // insertions, or through the whole text when they cover most of it.
+    const qsizetype reach = qMax<qsizetype>(m_longestSource - 1, 0);
+    std::vector<std::pair<qsizetype, qsizetype>> windows;
+    qsizetype covered = 0;
+    for (const auto& [start, end] : m_insertions) {
+        const qsizetype from = qMax<qsizetype>(0, start - reach);
+        const qsizetype to = qMin(text.size(), end + reach);
+        if (!windows.empty() && from <= windows.back().second) {
+            covered += to - windows.back().second;
+            windows.back().second = to;
+        } else {
+            covered += to - from;
+            windows.emplace_back(from, to);
+        }
     }
-    m_creates.assign(n * n, 0);
-    for (size_t r = 0; r < n; ++r) {
-        const RowKey& row = m_prefilterRows[r];
-        const bool include = m_prefilterIncludeSource || row.includeSource;
-        // The text one replacement by this row puts in; a bound row that
-        // includes the source carries the file's own middle part, and a
-        // deletion joins its neighbours: either may bring about anything.
-        QByteArray inserted;
-        bool anything = false;
-        if (!row.split)
-            inserted = row.target;
-        else if (!row.bound)
-            inserted = include ? row.source + row.target + row.sourceEnd : row.target;
-        else if (!include)
-            inserted = row.target + row.targetEnd;
-        else
-            anything = true;
-        anything = anything || inserted.isEmpty();
-        const QByteArray folded = FoldAscii(inserted);
-        for (size_t s = r + 1; s < n; ++s)
-            m_creates[r * n + s] = anything || CanOverlap(folded, sources[s]);
+    if (covered * 2 > text.size()) {
+        // The rows' own searches run many times faster than this one pass:
+        // with few rows left to decide, let them search for themselves.
+        size_t absent = 0;
+        for (size_t s = size_t(row); s < m_present.size(); ++s)
+            absent += m_present[s] ? 0 : 1;
+        if (absent < 32) {
+            std::fill(m_present.begin() + row, m_present.end(), 1);
+            return;
+        }
+        windows.assign(1, {0, text.size()});
+    }
+    for (const auto& [from, to] : windows) {
+        m_prefilter.Scan(QByteArrayView(text).sliced(from, to - from), m_windowPresent);
+        for (size_t s = size_t(row); s < m_present.size(); ++s)
+            m_present[s] = char(m_present[s] | m_windowPresent[s]);
     }
 }
 
@@ -117,7 +110,6 @@ QByteArray TRowApplier::ApplyAllRows(const QByteArray& text)
         RefreshPrefilter();
         m_prefilter.Scan(text, m_present);
     }
-    const size_t n = m_present.size();
     QByteArray current = text;
     for (int row = 1; row <= m_table.LastRow(); ++row) {
         if (!m_table.IsEnabled(row) || m_table.IsRowEmpty(row))
@@ -130,11 +122,8 @@ QByteArray TRowApplier::ApplyAllRows(const QByteArray& text)
         QByteArray next = ApplyRow(current, row);
         // A row that found nothing hands back the very same text; one that
         // changed it may have brought about the sources of later rows.
-        if (prefilter && next.constData() != current.constData()) {
-            const char* creates = &m_creates[size_t(row - 1) * n];
-            for (size_t s = size_t(row); s < n; ++s)
-                m_present[s] = char(m_present[s] | creates[s]);
-        }
+        if (prefilter && next.constData() != current.constData())
+            UpdatePresent(row, next);
         current = std::move(next);
         TCellProps& props = m_table.Row(row);
         props.Found += m_state.fileFound - found;
@@ -167,6 +156,7 @@ QByteArray TRowApplier::ApplyRow(const QByteArray& text, int rowIndex)
         replacement = includeSource ? source + row.Target + sourceEnd : row.Target;
 
     std::optional<ByteBuilder> out; // made at the first occurrence; holds the text up to `rest`
+    m_insertions.clear();
     qsizetype rest = 0;
 
     if (!source.isEmpty() && !ShouldStop()) {
@@ -228,7 +218,9 @@ QByteArray TRowApplier::ApplyRow(const QByteArray& text, int rowIndex)
             out->Append(text.constData() + rest, start - rest);
             if (decision == Decision::Replace) {
                 ++m_state.fileReplaced;
+                const qsizetype at = out->Size();
                 out->Append(*inserted);
+                m_insertions.emplace_back(at, out->Size());
             } else {
                 out->Append(text.constData() + start, matchEnd - start);
             }

@@ -38,6 +38,9 @@ private:
     bool ShouldStop() const;
     // Builds the prefilter anew when a row's source changed since last time.
     void RefreshPrefilter();
+    // After row changed the text: the later rows whose sources it may have
+    // brought about, looked for around what it inserted.
+    void UpdatePresent(int row, const QByteArray& text);
 
     TReplTable& m_table;
     const TMatchOptions& m_options;
@@ -56,10 +59,11 @@ private:
     std::vector<RowKey> m_prefilterRows;
     bool m_prefilterIncludeSource = false;
     TRowPrefilter m_prefilter;
-    // m_creates[r * n + s]: a replacement by row r+1 may bring about the
-    // source of row s+1 where it was absent.
-    std::vector<char> m_creates;
+    qsizetype m_longestSource = 0;
     std::vector<char> m_present;
+    std::vector<char> m_windowPresent;
+    // Where the last ApplyRow put replacements in its result: [start, end).
+    std::vector<std::pair<qsizetype, qsizetype>> m_insertions;
 };
 
 } // namespace tess
