@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev xdg-utils)
+# libqt6svg6 draws the SVG glyphs of the buttons.
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev xdg-utils libqt6svg6)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,19 +1,22 @@
 #include "system/HeapTuning.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QIcon>
 
 int main(int argc, char* argv[])
 {
     tess::KeepLargeBuffersInHeap();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessarin-32"));
-    // The main window arrives with its own change; until then the program
-    // opens an empty frame with the product's caption.
-    QLabel frame(QStringLiteral("Tessarin-32"));
-    frame.setWindowTitle(QStringLiteral("Tessarin-32 NT/98 2.2"));
-    frame.setAlignment(Qt::AlignCenter);
-    frame.resize(640, 480);
-    frame.show();
+    QApplication::setApplicationDisplayName(QStringLiteral("Tessarin-32"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tessarin/glyphs/Tessarin32.svg")));
+    // Command-line parameters are not interpreted.
+
+    // The window runs the whole start-up as it is made; from then on
+    // failures are shown to the user.
+    tess::TTess32 window;
+    window.SetStarted();
+    window.show();
     return app.exec();
 }

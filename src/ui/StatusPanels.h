@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QStatusBar>
+
+class QLabel;
+
+namespace tess {
+
+// The main window's status bar with its three panels: status texts (350
+// pixels), the container under the mouse or the editor's typing mode (145,
+// centred) and an empty owner-drawn panel (50). A temporary message, as the
+// tagged files tree shows its progress, lands in the first panel.
+class TStatusPanels : public QStatusBar {
+    Q_OBJECT
+
+public:
+    static constexpr int kPanelWidths[3] = {350, 145, 50};
+    static constexpr int kHeight = 20;
+
+    explicit TStatusPanels(QWidget* parent = nullptr);
+
+    void SetPanelText(int panel, const QString& text);
+    QString PanelText(int panel) const;
+    QLabel* Panel(int panel) const;
+    // Paints the panels now, for callers that keep the event loop waiting.
+    void RepaintNow();
+
+private:
+    void TakeMessage(const QString& message);
+
+    QLabel* m_panels[3] = {};
+    bool m_taking = false;
+};
+
+} // namespace tess
