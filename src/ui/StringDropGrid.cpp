@@ -605,14 +605,18 @@ void TStringDropGrid::InsertGridRow(int row)
     Guarded([&] {
         if (row < 1 || row > RowCount())
             return;
-        m_table.InsertRow(row);
+        // The editor moves with its text before the table tells of the row.
         m_editor->ShiftRows(row, +1);
         if (row <= m_currentRow)
             ++m_currentRow;
+        m_table.InsertRow(row);
         SetCurrentCell(m_currentCol, m_currentRow);
         UpdateScrollRange();
-        if (m_editor->isVisible())
+        if (m_editor->isVisible()) {
+            // Only moved: a tidy now would take the new empty row away at once.
+            NoTidyScope scope(m_noTidy);
             m_editor->PlaceEditor();
+        }
         viewport()->update();
     });
     Q_EMIT EditorStateChanged();
