@@ -106,6 +106,7 @@ void TTagTree::AddPlaceholder()
 {
     auto node = std::make_unique<TTreeNode>();
     node->m_text = QString::fromLatin1(PlaceholderText);
+    node->m_placeholder = true;
     Insert(nullptr, m_root.ChildCount(), std::move(node));
 }
 
@@ -241,12 +242,17 @@ QString TTagTree::GetCompletePath(const TTreeNode* node) const
 {
     if (!node)
         return {};
-    if (!node->m_parent)
-        return node->Name();
-    QString path = GetCompletePath(node->m_parent);
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path + node->Name();
+    // Gathered from the node upwards and joined once: linear in the depth.
+    std::vector<const TTreeNode*> chain;
+    for (const TTreeNode* n = node; n; n = n->m_parent)
+        chain.push_back(n);
+    QString path = chain.back()->Name();
+    for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) {
+        if (!path.endsWith(QLatin1Char('/')))
+            path += QLatin1Char('/');
+        path += (*it)->Name();
+    }
+    return path;
 }
 
 QString TTagTree::GetTargetPath(const TTreeNode* node) const
@@ -307,7 +313,7 @@ void TTagTree::UpdateGlyphs()
 {
     SetStatus(QStringLiteral("Updating glyphs..."), false);
     auto visit = [this](auto&& self, TTreeNode* node, int depth) -> void {
-        if (depth == 0 && IsPlaceholder(node) && node->m_text == QLatin1String(PlaceholderText))
+        if (IsPlaceholder(node))
             return;
         if (!node->m_data) {
             node->m_data = std::make_unique<TRedirect>();

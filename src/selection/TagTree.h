@@ -40,7 +40,7 @@ public:
     TTreeNode* PrevSibling(const TTreeNode* node) const;
     // Every node, the placeholder included.
     int NodeCount() const { return m_nodeCount; }
-    bool IsPlaceholder(const TTreeNode* node) const { return node && !node->HasData(); }
+    bool IsPlaceholder(const TTreeNode* node) const { return node && node->m_placeholder; }
 
     TTreeNode* AddNode(TTreeNode* parent, const QString& name, TNodeKind kind);
     TTreeNode* AddSiblingNode(TTreeNode* node, const QString& name, TNodeKind kind);

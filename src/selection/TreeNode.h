@@ -70,6 +70,7 @@ private:
     int m_image = glFile;
     int m_selectedImage = glFile;
     bool m_expanded = false;
+    bool m_placeholder = false; // "[no files tagged]"
 };
 
 } // namespace tess

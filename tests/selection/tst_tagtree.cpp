@@ -55,6 +55,25 @@ private Q_SLOTS:
         QCOMPARE(TreeListing(tree), QStringLiteral("/\n"));
     }
 
+    // Nodes loaded as bare texts have no data yet; they are not placeholders.
+    void bareTextNodesAreNotPlaceholders()
+    {
+        TTagTree tree;
+        tree.DeleteAllNodes();
+        tree.AddTextNode(nullptr, QStringLiteral("/"));
+        tree.AddTextNode(nullptr, QStringLiteral("/"));
+        tree.EnsurePlaceholder();
+        QVERIFY(!tree.IsEmpty());
+        QCOMPARE(tree.TopLevelCount(), 2);
+        tree.UpdateGlyphs();
+        QCOMPARE(tree.FirstNode()->Kind(), nkDrive);
+        // A deep chain builds its path in one go.
+        TTreeNode* node = tree.FirstNode();
+        for (int depth = 0; depth < 3000; ++depth)
+            node = tree.AddTextNode(node, QStringLiteral("d"));
+        QCOMPARE(tree.GetCompletePath(node).size(), 1 + 3000 * 2 - 1);
+    }
+
     void childOrderAndKinds()
     {
         TTagTree tree;
