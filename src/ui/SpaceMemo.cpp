@@ -59,6 +59,9 @@ TSpaceMemo::TSpaceMemo(TStringDropGrid& grid)
     document()->setDocumentMargin(0);
     // The text stands where the grid draws it: two pixels in, one down.
     setViewportMargins(2, 1, 0, 0);
+    // The margins are the editor's own: the grid must not show through them.
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
     setTabStopDistance(8 * QFontMetricsF(font()).averageCharWidth());
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);

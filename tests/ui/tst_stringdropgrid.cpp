@@ -305,6 +305,13 @@ private Q_SLOTS:
         QCOMPARE(f.editor->height(), 4 * lh + 16);
         QCOMPARE(f.editor->geometry().bottom() + 1, f.grid->GridHeight());
         QVERIFY(f.editor->y() < f.grid->CellRect(0, row).top());
+        // Over the rows it covers, no grid line shows through its margins.
+        const QImage image = f.grid->viewport()->grab().toImage();
+        const QColor base = f.editor->palette().color(QPalette::Base);
+        for (int y = f.editor->y(); y <= f.editor->geometry().bottom(); ++y) {
+            for (int x = f.editor->x(); x < f.editor->x() + 2; ++x)
+                QCOMPARE(QColor(image.pixel(x, y)), base);
+        }
 
         // Far more lines than the grid holds: as many as fit, never beyond it.
         QByteArray many = "0";
