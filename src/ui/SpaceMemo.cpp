@@ -269,11 +269,11 @@ void TSpaceMemo::EditCell(int col, int row)
 {
     if (row < 1 || row >= m_table.RecordCount() || col < 0 || col > 1)
         return;
+    // A click one pixel inside the cell's top-left corner: the left half of
+    // a split cell. Found without the cell's place, which a grid not yet
+    // shown does not know.
     m_grid.ScrollToRow(row);
-    const QRect cell = m_grid.CellRect(col, row);
-    if (cell.isEmpty())
-        return;
-    m_grid.CellMouseDown(cell.topLeft() + QPoint(1, 1), Qt::LeftButton);
+    m_grid.MouseDownOnCell(col, row, IsSplitCell(col, row) ? Part::Left : Part::Whole, Qt::LeftButton);
 }
 
 void TSpaceMemo::PlaceEditorOnFirstCell()

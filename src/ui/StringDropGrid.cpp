@@ -325,7 +325,8 @@ void TStringDropGrid::scrollContentsBy(int, int)
 
 void TStringDropGrid::TopLeftChanged()
 {
-    if (m_host.IsShuttingDown() || !m_editor->isVisible())
+    // Before the grid is on the screen its size means nothing yet.
+    if (m_host.IsShuttingDown() || !m_editor->isVisible() || !isVisible())
         return;
     if (IsRowVisible(m_editor->Row()))
         Guarded([this] { m_editor->PlaceEditor(); });
@@ -362,7 +363,12 @@ void TStringDropGrid::CellMouseDown(const QPoint& pos, Qt::MouseButton button, c
         const int boundary = ColWidth(col) / 2 + ColWidth(0) * col;
         part = pos.x() < boundary ? TSpaceMemo::Part::Left : TSpaceMemo::Part::Right;
     }
+    MouseDownOnCell(col, row, part, button, globalPos);
+}
 
+void TStringDropGrid::MouseDownOnCell(int col, int row, TSpaceMemo::Part part, Qt::MouseButton button,
+                                      const QPoint& globalPos)
+{
     TSpaceMemo& editor = *m_editor;
     const bool same = editor.isVisible() && editor.Row() == row && editor.Col() == col && editor.EditedPart() == part;
     if (!same) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/TableView.h"
+#include "ui/SpaceMemo.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -17,7 +18,6 @@ class Host;
 class TGridMenu;
 class TGridRowCommands;
 class TReplTable;
-class TSpaceMemo;
 struct RunFlags;
 struct TContainerContext;
 struct TCurrentFiles;
@@ -87,6 +87,9 @@ public:
     // The mouse-down rule: opens the editor on the cell or half-cell under
     // the point; with the right button the pop-up menu follows.
     void CellMouseDown(const QPoint& pos, Qt::MouseButton button, const QPoint& globalPos = QPoint());
+    // The same on a cell and part already found.
+    void MouseDownOnCell(int col, int row, TSpaceMemo::Part part, Qt::MouseButton button,
+                         const QPoint& globalPos = QPoint());
 
     // TidyTable of the table, not nested inside another tidy or row removal.
     void TidyTable();

@@ -199,6 +199,28 @@ private Q_SLOTS:
         QCOMPARE(f.grid->CurrentCol(), 1);
     }
 
+    void theFirstCellOpensBeforeTheGridShows()
+    {
+        ScriptedHost host;
+        RunFlags flags;
+        TCurrentFiles files;
+        TReplTable table;
+        QWidget window;
+        auto* grid = new TStringDropGrid(table, host, flags, files, &window);
+        table.ClearTable();
+        table.SetSource(1, "first");
+        // The window's start-up opens the editor while nothing is shown yet.
+        grid->PlaceEditorOnFirstCell();
+        window.resize(400, 150);
+        grid->setGeometry(0, 0, 400, 150);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(grid->Editor()->isVisible());
+        QCOMPARE(grid->Editor()->toPlainText(), QStringLiteral("first"));
+        QCOMPARE(grid->Editor()->geometry(), grid->CellRect(0, 1));
+        QCOMPARE(table.RecordCount(), 3);
+    }
+
     void clickOnTheEditedCellKeepsTheSelection()
     {
         GridFixture f(Texts{{"hello", "world"}});
