@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QUrl>
+#include <QVBoxLayout>
 
 using namespace tess;
 using namespace tess::test;
@@ -209,10 +210,13 @@ private Q_SLOTS:
         auto* grid = new TStringDropGrid(table, host, flags, files, &window);
         table.ClearTable();
         table.SetSource(1, "first");
-        // The window's start-up opens the editor while nothing is shown yet.
+        // The window's start-up opens the editor while nothing is shown or
+        // laid out yet.
+        grid->resize(60, 20);
         grid->PlaceEditorOnFirstCell();
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(grid);
         window.resize(400, 150);
-        grid->setGeometry(0, 0, 400, 150);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(grid->Editor()->isVisible());
