@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QProgressBar>
 #include <QSplitter>
@@ -43,7 +44,8 @@ TTess32::~TTess32()
     // they go first, while those parts still exist.
     const QList<QObject*> children = this->children();
     for (QObject* child : children) {
-        if (child != m_busyState)
+        // The window's own layout stays for QMainWindow to the end.
+        if (child != m_busyState && !qobject_cast<QLayout*>(child))
             delete child;
     }
     m_table.SetView(nullptr);

@@ -1,0 +1,931 @@
+#include "ScriptedHost.h"
+#include "TempSettings.h"
+#include "TreeBuilder.h"
+
+#include "containers/Options.h"
+#include "engine/ReplTable.h"
+#include "engine/TableView.h"
+#include "log/Log.h"
+#include "selection/TagTree.h"
+#include "system/RunFlags.h"
+#include "ui/BusyState.h"
+#include "ui/DropSource.h"
+#include "ui/DropView.h"
+#include "ui/FilterComboBox.h"
+#include "ui/FolderPanes.h"
+#include "ui/GridMenu.h"
+#include "ui/GridRowCommands.h"
+#include "ui/MainCommands.h"
+#include "ui/MainWindow.h"
+#include "ui/StringDropGrid.h"
+#include "ui/WindowGeometry.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <cerrno>
+#include <memory>
+#include <stdexcept>
+
+using namespace tess;
+using namespace tess::test;
+
+namespace {
+
+const QString kOrganisation = QStringLiteral("Orbelin Inc.");
+const QString kApplication = QStringLiteral("Tessarin-32");
+
+// The folder tree and file list as the main window sees them: both show
+// one folder, and the folder tree drops it.
+class FakeFolderPanes final : public TFolderPanes, public TDropSource {
+public:
+    explicit FakeFolderPanes(const QString& directory)
+        : m_directory(directory), m_tree(new QLabel(QStringLiteral("tree"))), m_list(new QLabel(QStringLiteral("list")))
+    {
+        m_tree->setObjectName(QStringLiteral("ShellSpace"));
+        m_list->setObjectName(QStringLiteral("FileListBox1"));
+    }
+    QWidget* FolderTreeWidget() override { return m_tree; }
+    QWidget* FileListWidget() override { return m_list; }
+    TDropSource* FolderTree() override { return this; }
+    QString FileListDirectory() const override { return m_directory; }
+    void SetFolderTreeDirectory(const QString& directory) override { shownDirectories << directory; }
+    QString FolderTreeDirectory() const override { return m_directory; }
+    bool SetFileListMask(const QString& mask) override
+    {
+        masks << mask;
+        return true;
+    }
+    void RefreshFileList() override {}
+    void SetShowGlyphs(bool) override {}
+
+    Kind DropKind() const override { return Kind::FolderTree; }
+    QString DropClassName() const override { return QStringLiteral("TShellView"); }
+    QString DropDirectory() const override { return m_directory; }
+    QStringList DropNames() const override { return {}; }
+
+    QStringList shownDirectories;
+    QStringList masks;
+
+private:
+    QString m_directory;
+    QLabel* m_tree;
+    QLabel* m_list;
+};
+
+QStringList Messages(const ScriptedHost& host)
+{
+    QStringList texts;
+    for (const ScriptedHost::Message& message : host.messages)
+        texts << message.msg;
+    return texts;
+}
+
+// Whether a control of the window, found by name, can be used: a menu by
+// its entry, a button or any other widget, a menu item.
+bool EnabledOf(const TTess32& window, const QString& name)
+{
+    if (auto* menu = window.findChild<QMenu*>(name))
+        return menu->menuAction()->isEnabled();
+    if (auto* widget = window.findChild<QWidget*>(name))
+        return widget->isEnabled();
+    if (auto* item = window.findChild<QAction*>(name))
+        return item->isEnabled();
+    qWarning() << "no control" << name;
+    return false;
+}
+
+// Every item of a menu and its sub-menus, as "name" lines.
+void ListItems(const QMenu* menu, QStringList& out)
+{
+    for (QAction* item : menu->actions()) {
+        if (item->isSeparator())
+            continue;
+        out << item->objectName();
+        if (item->menu())
+            ListItems(item->menu(), out);
+    }
+}
+
+QStringList LogLines(const QString& path)
+{
+    QStringList lines = QString::fromLocal8Bit(ReadFile(path)).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startUpLoadsOptionsBeforeTheLogLine();
+    void storedGeometry_data();
+    void storedGeometry();
+    void lowerPaneLimit_data();
+    void lowerPaneLimit();
+    void lowerPaneKeptOnResize();
+    void busyStatesSwitchTheirControls_data();
+    void busyStatesSwitchTheirControls();
+    void treeBusyNests();
+    void cancelRequest_data();
+    void cancelRequest();
+    void cancelDuringDrop();
+    void cancelDuringOperation();
+    void quitPrompts_data();
+    void quitPrompts();
+    void quitRefused_data();
+    void quitRefused();
+    void closeBoxWhileBusy();
+    void exceptionReports();
+    void shortcutsReachTheirCommands_data();
+    void shortcutsReachTheirCommands();
+    void shortcutsOfADisabledMenuDoNothing();
+    void gridMenuBuiltTwiceHoldsOneSetOfCopies();
+    void rowMenusFollowTheCurrentRow();
+    void statisticsCommands();
+    void treePopupCaptions_data();
+    void treePopupCaptions();
+    void folderCommandsDropTheCurrentFolder();
+    void fileFlagCommands();
+
+private:
+    TTess32& MakeWindow();
+    void Store(const QString& section, const QString& name, const QVariant& value);
+    QString EnableLog();
+    void SetRows(const QList<QByteArray>& sources);
+    void Show();
+
+    std::unique_ptr<TempSettings> m_settings;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    ScriptedHost m_host;
+    std::unique_ptr<TTess32> m_window;
+    QList<int> m_asked;
+    QStringList m_fileAnswers;
+    int m_terminated = -1;
+};
+
+void TestMainWindow::init()
+{
+    m_settings = std::make_unique<TempSettings>();
+    QVERIFY(m_settings->isValid());
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_host = ScriptedHost{};
+    m_asked.clear();
+    m_fileAnswers.clear();
+    m_terminated = -1;
+    TExceptionReporter::SetTerminator([this](int code) { m_terminated = code; });
+}
+
+void TestMainWindow::cleanup()
+{
+    m_window.reset();
+    TExceptionReporter::SetTerminator({});
+    m_dir.reset();
+    m_settings.reset();
+}
+
+TTess32& TestMainWindow::MakeWindow()
+{
+    m_window = std::make_unique<TTess32>(&m_host);
+    m_window->SetFileNameAsker([this](TFileDialog dialog) {
+        m_asked << int(dialog);
+        return m_fileAnswers.isEmpty() ? QString() : m_fileAnswers.takeFirst();
+    });
+    return *m_window;
+}
+
+void TestMainWindow::Store(const QString& section, const QString& name, const QVariant& value)
+{
+    WriteOption(section, name, value);
+}
+
+QString TestMainWindow::EnableLog()
+{
+    const QString log = m_dir->filePath(QStringLiteral("tessarin.log"));
+    Store(QStringLiteral("log"), QStringLiteral("create"), true);
+    Store(QStringLiteral("log"), QStringLiteral("everything"), true);
+    Store(QStringLiteral("log"), QStringLiteral("timings"), false);
+    Store(QStringLiteral("log"), QStringLiteral("log file"), log);
+    return log;
+}
+
+void TestMainWindow::SetRows(const QList<QByteArray>& sources)
+{
+    TReplTable& table = m_window->Table();
+    if (TableView* view = table.View())
+        view->HideEditor();
+    for (int i = 0; i < sources.size(); ++i) {
+        table.SetSource(i + 1, sources[i]);
+        table.SetTarget(i + 1, sources[i].toUpper());
+    }
+}
+
+void TestMainWindow::Show()
+{
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+// ---------------------------------------------------------------------------
+
+void TestMainWindow::startUpLoadsOptionsBeforeTheLogLine()
+{
+    // The log's file name is an option: the start line can only reach this
+    // file when the options were loaded before the log was made.
+    const QString log = EnableLog();
+    TTess32& window = MakeWindow();
+
+    QCOMPARE(LogLines(log), (QStringList{QStringLiteral("log file created."),
+                                         VersionText() + QLatin1Char(' ') + BuildNote()
+                                             + QStringLiteral(" successfully initialized.")}));
+    QCOMPARE(window.Table().RecordCount(), 2);
+    QCOMPARE(window.Table().GetSource(0), QByteArray(TReplTable::HeaderSource));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tessarin-32 NT/98 2.2"));
+    QCOMPARE(window.minimumSize(), window.CreationSize());
+    QCOMPARE(window.CreationSize(), QSize(TMainMeasures::kWidth, TMainMeasures::kHeight));
+    QVERIFY(!window.Creating());
+    QVERIFY(!window.Flags().started);
+    QVERIFY(window.PluginManager());
+    QCOMPARE(window.PluginManager()->Count(), 0);
+    QCOMPARE(window.objectName(), QStringLiteral("Tess32"));
+    QCOMPARE(Tess32, &window);
+    QVERIFY(window.Grid());
+    QCOMPARE(window.findChild<QWidget*>(QStringLiteral("StringGrid1")), window.Grid()->Widget());
+}
+
+void TestMainWindow::storedGeometry_data()
+{
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QRect>("expected"); // x or y of -1: centred
+
+    QTest::newRow("nothing stored") << -2 << -2 << -2 << -2 << QRect(-1, -1, 629, 422);
+    QTest::newRow("left -1, top 100") << -1 << 100 << 700 << 450 << QRect(-1, 100, 700, 450);
+    QTest::newRow("top -1") << 20 << -1 << 640 << 430 << QRect(20, -1, 640, 430);
+    QTest::newRow("smaller than designed") << 5 << 6 << 300 << 200 << QRect(5, 6, 629, 422);
+}
+
+void TestMainWindow::storedGeometry()
+{
+    QFETCH(int, left);
+    QFETCH(int, top);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QRect, expected);
+    // -2: not stored at all.
+    const QString hidden = QStringLiteral("hidden");
+    if (left != -2) {
+        Store(hidden, QStringLiteral("left"), left);
+        Store(hidden, QStringLiteral("top"), top);
+        Store(hidden, QStringLiteral("width"), width);
+        Store(hidden, QStringLiteral("height"), height);
+    }
+    TTess32& window = MakeWindow();
+
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    QCOMPARE(window.size(), expected.size());
+    QCOMPARE(window.x(), expected.x() == -1 ? (screen.width() - expected.width()) / 2 : expected.x());
+    QCOMPARE(window.y(), expected.y() == -1 ? (screen.height() - expected.height()) / 2 : expected.y());
+}
+
+void TestMainWindow::lowerPaneLimit_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("client");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("inside") << 138 << 400 << 138;
+    QTest::newRow("at two thirds") << 266 << 400 << 266;
+    QTest::newRow("above two thirds") << 267 << 400 << 266;
+    QTest::newRow("below the minimum") << 85 << 400 << 266;
+    QTest::newRow("at the minimum") << 86 << 400 << 86;
+    QTest::newRow("truncated") << 300 << 401 << 267;
+}
+
+void TestMainWindow::lowerPaneLimit()
+{
+    QFETCH(int, current);
+    QFETCH(int, client);
+    QFETCH(int, expected);
+    TTess32& window = MakeWindow();
+    QCOMPARE(window.LowerPaneMinimum(), 86);
+    QCOMPARE(LowerPaneHeight(current, window.LowerPaneMinimum(), client), expected);
+}
+
+void TestMainWindow::lowerPaneKeptOnResize()
+{
+    TTess32& window = MakeWindow();
+    Show();
+    QSplitter* splitter = window.Controls().VSplitter;
+    QWidget* lower = window.Controls().XPanel;
+    QCOMPARE(lower->height(), TMainMeasures::kXPanelHeight);
+    window.resize(window.width(), 560);
+    QTRY_COMPARE(window.height(), 560);
+    QCOMPARE(lower->height(), TMainMeasures::kXPanelHeight);
+
+    // The user drags the splitter high up; the next resize of the window
+    // gives the lower pane two thirds of the client height.
+    const QList<int> sizes = splitter->sizes();
+    const int upper = splitter->widget(0)->minimumHeight();
+    splitter->setSizes({upper, sizes[0] + sizes[1] - upper});
+    QVERIFY(lower->height() > window.centralWidget()->height() * 2 / 3);
+    window.resize(window.width() + 20, window.height() - 10);
+    QTRY_COMPARE(window.height(), 550);
+    QCOMPARE(lower->height(), window.centralWidget()->height() * 2 / 3);
+
+    // Within its limits the pane keeps its height.
+    const int kept = lower->height() - 40;
+    const QList<int> now = splitter->sizes();
+    splitter->setSizes({now[0] + 40, kept});
+    window.resize(window.width() - 20, window.height());
+    QTRY_COMPARE(window.width(), TMainMeasures::kWidth);
+    QCOMPARE(lower->height(), kept);
+}
+
+void TestMainWindow::busyStatesSwitchTheirControls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("offWhileTreeBusy");
+    QTest::addColumn<bool>("offWhileBusy");
+
+    for (const char* name : {"SBGo", "Go1", "SBPreview", "Preview1", "SbFullSave", "tsSaveAll", "SBDragDrop",
+                             "sbWildCardDrop", "SBWildCard", "SBRemoveAll", "sbRpInsertLine", "SBffClearAdd",
+                             "SBffRemove", "SBffAdd", "SBTreeViewLoad", "SBTreeViewSave", "Fileselection1",
+                             "FileFlags1", "BBffDust"})
+        QTest::newRow(name) << QString::fromLatin1(name) << true << true;
+    for (const char* name : {"FilterComboBox1", "FileListBox1", "SBrpSave", "SBrpLoad", "SBRpSplitLeft",
+                             "sbRpReverse", "SBrpRemove", "SbRpClear", "StringGrid1", "Replacements1", "Commands1",
+                             "sbRpCaseSens", "sbRpDisable"})
+        QTest::newRow(name) << QString::fromLatin1(name) << false << true;
+    for (const char* name : {"SBQuit", "iNternet", "RegExpToggle", "AddCancel", "Help1", "ShowTotals1"})
+        QTest::newRow(name) << QString::fromLatin1(name) << false << false;
+}
+
+void TestMainWindow::busyStatesSwitchTheirControls()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, offWhileTreeBusy);
+    QFETCH(bool, offWhileBusy);
+    TTess32& window = MakeWindow();
+    // Everything that could be on is on: files are tagged, the folder panes exist.
+    TagPath(window.Tree(), m_dir->filePath(QStringLiteral("a.txt")));
+    FakeFolderPanes panes(m_dir->path());
+    window.SetFolderPanes(&panes);
+    window.UpdateTreeCommands();
+    QVERIFY2(EnabledOf(window, name), "on while idle");
+
+    window.BeginTreeBusy();
+    QCOMPARE(EnabledOf(window, name), !offWhileTreeBusy);
+    window.EndTreeBusy();
+    QVERIFY(EnabledOf(window, name));
+
+    window.BeginBusy();
+    QCOMPARE(EnabledOf(window, name), !offWhileBusy);
+    QVERIFY(!window.Tree().CanDelete);
+    window.EndBusy();
+    QVERIFY(EnabledOf(window, name));
+    QVERIFY(window.Tree().CanDelete);
+}
+
+void TestMainWindow::treeBusyNests()
+{
+    TTess32& window = MakeWindow();
+    QWidget* cancel = window.Controls().AddCancel;
+    QVERIFY(cancel->isHidden());
+
+    window.BeginTreeBusy();
+    window.BeginTreeBusy();
+    window.EndTreeBusy();
+    QVERIFY(!EnabledOf(window, QStringLiteral("SBGo")));
+    QVERIFY(!cancel->isHidden());
+
+    window.EndTreeBusy();
+    QVERIFY(EnabledOf(window, QStringLiteral("SBGo")));
+    QVERIFY(cancel->isHidden());
+
+    // An end without its begin changes nothing.
+    window.EndTreeBusy();
+    QCOMPARE(window.BusyState().TreeBusyCount(), 0);
+    window.BeginTreeBusy();
+    QVERIFY(!EnabledOf(window, QStringLiteral("SBGo")));
+    window.EndTreeBusy();
+
+    // The busy state holds a tree busy level of its own.
+    window.BeginBusy();
+    window.BeginTreeBusy();
+    window.EndTreeBusy();
+    QVERIFY(!EnabledOf(window, QStringLiteral("SBGo")));
+    QVERIFY(!EnabledOf(window, QStringLiteral("sbRpReverse")));
+    window.EndBusy();
+    QVERIFY(EnabledOf(window, QStringLiteral("SBGo")));
+    QVERIFY(cancel->isHidden());
+}
+
+void TestMainWindow::cancelRequest_data()
+{
+    QTest::addColumn<QString>("running"); // the flag set, or "" for idle
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QStringList>("logLines");
+
+    const QString load = QStringLiteral("Do you really want to cancel loading the container?");
+    const QString copy = QStringLiteral("Do you really want to cancel the copy/paste operation?");
+    QTest::newRow("idle") << QString() << int(mrYes) << QString() << QStringList();
+    QTest::newRow("loading, yes") << "loading" << int(mrYes) << load
+                                  << QStringList{"user interrupt request (query)", "user interrupt request (confirmed)",
+                                                 "aborting container loading (user cancelled)"};
+    QTest::newRow("loading, no") << "loading" << int(mrNo) << load
+                                 << QStringList{"user interrupt request (query)",
+                                                "user interrupt request (cancelled)"};
+    QTest::newRow("copying, yes") << "copying" << int(mrYes) << copy
+                                  << QStringList{"user interrupt request (query)", "user interrupt request (confirmed)",
+                                                 "aborting copy paste operation (user cancelled)"};
+}
+
+void TestMainWindow::cancelRequest()
+{
+    QFETCH(QString, running);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(QStringList, logLines);
+    const QString log = EnableLog();
+    TTess32& window = MakeWindow();
+    RunFlags& flags = window.Flags();
+    flags.loadingContainer = running == QLatin1String("loading");
+    flags.copying = running == QLatin1String("copying");
+    m_host.msgAnswers << answer;
+
+    window.Controls().AddCancel->click();
+
+    QCOMPARE(Messages(m_host), question.isEmpty() ? QStringList() : QStringList{question});
+    QStringList written = LogLines(log);
+    written.remove(0, 2); // the log's own first line and the start line
+    QCOMPARE(written, logLines);
+    const bool confirmed = !question.isEmpty() && answer == mrYes;
+    QCOMPARE(bool(flags.interruptRequested), confirmed);
+    QCOMPARE(bool(flags.abortLoading), confirmed && running == QLatin1String("loading"));
+    QCOMPARE(bool(flags.abortCopying), confirmed && running == QLatin1String("copying"));
+    QCOMPARE(window.Tree().cancel.load(), confirmed);
+    if (confirmed)
+        QCOMPARE(window.StatusText(0), QStringLiteral("Ready."));
+}
+
+void TestMainWindow::cancelDuringDrop()
+{
+    const QString log = EnableLog();
+    for (int i = 0; i < 50; ++i)
+        QVERIFY(WriteFile(m_dir->filePath(QStringLiteral("d%1/f%2.txt").arg(i % 5).arg(i)), "x"));
+    TTess32& window = MakeWindow();
+    Options.permanentResponse = true; // no modal working window
+    m_host.msgAnswers << mrYes;
+    bool busyDuringDrop = false;
+    connect(window.TreeView1(), &TDropView::OnDragDrop, this, [&] {
+        // The user presses Cancel as soon as the drop runs.
+        QMetaObject::invokeMethod(
+            window.Controls().AddCancel,
+            [&] {
+                busyDuringDrop = window.BusyState().TreeBusy() && !window.Controls().AddCancel->isHidden();
+                window.Controls().AddCancel->click();
+            },
+            Qt::QueuedConnection);
+    });
+
+    window.TreeView1()->ShellDrop({m_dir->path()});
+
+    QVERIFY(busyDuringDrop);
+    QCOMPARE(Messages(m_host), QStringList{"Do you really want to cancel the drag and drop operation?"});
+    QVERIFY(window.Flags().interruptRequested);
+    QVERIFY(LogLines(log).contains(QStringLiteral("user interrupt request (confirmed)")));
+    QCOMPARE(window.BusyState().TreeBusyCount(), 0);
+    QVERIFY(window.Controls().AddCancel->isHidden());
+    QVERIFY(window.Tree().idle);
+}
+
+void TestMainWindow::cancelDuringOperation()
+{
+    const QString log = EnableLog();
+    const QString file = m_dir->filePath(QStringLiteral("one.txt"));
+    QVERIFY(WriteFile(file, "a b a"));
+    TTess32& window = MakeWindow();
+    TagPath(window.Tree(), file);
+    SetRows({"a"});
+    m_host.msgAnswers << mrYes;
+    bool cancelShown = false;
+    // The operation lets events through once it is busy: the click lands then.
+    QMetaObject::invokeMethod(
+        window.Controls().AddCancel,
+        [&] {
+            cancelShown = !window.Controls().AddCancel->isHidden() && window.Flags().replacing;
+            window.Controls().AddCancel->click();
+        },
+        Qt::QueuedConnection);
+
+    window.findChild<QAbstractButton*>(QStringLiteral("SBGo"))->click();
+
+    QVERIFY(cancelShown);
+    QCOMPARE(Messages(m_host), QStringList{"Do you really want to cancel the replacements operation?"});
+    QCOMPARE(ReadFile(file), QByteArray("a b a"));
+    const QStringList lines = LogLines(log);
+    const qsizetype abort = lines.indexOf(QStringLiteral("aborting replacements operation (user cancelled)"));
+    QVERIFY2(abort > 0, qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY(lines.mid(abort).contains(QStringLiteral("     cancelled.")));
+    QVERIFY(!window.Flags().replacing);
+    QCOMPARE(window.BusyState().BusyCount(), 0);
+}
+
+void TestMainWindow::quitPrompts_data()
+{
+    QTest::addColumn<bool>("prompt");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("tagged");
+    QTest::addColumn<bool>("fullContainer");
+    QTest::addColumn<QStringList>("questions");
+
+    const QString grid = QStringLiteral("Do you wish to save the replacements grid?");
+    const QString tree = QStringLiteral("Do you wish to save the tagged files list?");
+    const QString full = QStringLiteral("Do you wish to save the replacements grid and the tagged files list?");
+    QTest::newRow("one row, empty tree") << true << 1 << false << false << QStringList();
+    QTest::newRow("two rows") << true << 2 << false << false << QStringList{grid};
+    QTest::newRow("tagged files") << true << 1 << true << false << QStringList{tree};
+    QTest::newRow("both") << true << 3 << true << false << QStringList{grid, tree};
+    QTest::newRow("full container") << true << 3 << true << true << QStringList{full};
+    QTest::newRow("prompt on quit off") << false << 3 << true << true << QStringList();
+}
+
+void TestMainWindow::quitPrompts()
+{
+    QFETCH(bool, prompt);
+    QFETCH(int, rows);
+    QFETCH(bool, tagged);
+    QFETCH(bool, fullContainer);
+    QFETCH(QStringList, questions);
+    const QString log = EnableLog();
+    Store(QStringLiteral("general"), QStringLiteral("prompt on quit"), prompt);
+    TTess32& window = MakeWindow();
+    QList<QByteArray> sources;
+    for (int i = 0; i < rows; ++i)
+        sources << QByteArray("row") + QByteArray::number(i);
+    SetRows(sources);
+    if (tagged)
+        TagPath(window.Tree(), m_dir->filePath(QStringLiteral("a.txt")));
+    if (fullContainer)
+        window.Files().fullContainer = m_dir->filePath(QStringLiteral("all.xpl"));
+    m_host.defaultMsgAnswer = mrNo;
+
+    window.findChild<QAbstractButton*>(QStringLiteral("SBQuit"))->click();
+
+    QCOMPARE(Messages(m_host), questions);
+    QVERIFY(window.Ended());
+    QVERIFY(window.Flags().interruptRequested);
+    QVERIFY(window.Flags().abortLoading);
+    QVERIFY(m_asked.isEmpty());
+    QVERIFY(m_settings->valuesOnDisk(kOrganisation, kApplication).contains(QStringLiteral("hidden/width")));
+    QCOMPARE(LogLines(log).last(),
+             VersionText() + QLatin1Char(' ') + BuildNote() + QStringLiteral(" successfully terminated."));
+    QVERIFY(!window.Log().IsOpen());
+    QVERIFY(!window.PluginManager());
+}
+
+void TestMainWindow::quitRefused_data()
+{
+    QTest::addColumn<QString>("running");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("loading a container") << "loading" << QStringList{"Please first cancel the container loading."};
+    QTest::newRow("replacing, answered no")
+        << "replacing" << QStringList{"Do you really want to cancel the replacements operation?"};
+}
+
+void TestMainWindow::quitRefused()
+{
+    QFETCH(QString, running);
+    QFETCH(QStringList, messages);
+    TTess32& window = MakeWindow();
+    window.Flags().loadingContainer = running == QLatin1String("loading");
+    window.Flags().replacing = running == QLatin1String("replacing");
+    m_host.defaultMsgAnswer = mrNo;
+
+    window.findChild<QAbstractButton*>(QStringLiteral("SBQuit"))->click();
+
+    QCOMPARE(Messages(m_host), messages);
+    QVERIFY(!window.Ended());
+    QVERIFY(!window.Flags().interruptRequested);
+    QVERIFY(!m_settings->valuesOnDisk(kOrganisation, kApplication).contains(QStringLiteral("hidden/width")));
+}
+
+void TestMainWindow::closeBoxWhileBusy()
+{
+    TTess32& window = MakeWindow();
+    Show();
+    window.BeginBusy();
+    QVERIFY(!window.close());
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.Ended());
+    QVERIFY(!window.Flags().interruptRequested);
+    window.EndBusy();
+
+    // Idle, closing is quitting.
+    QVERIFY(window.close());
+    QVERIFY(window.Ended());
+    QVERIFY(m_settings->valuesOnDisk(kOrganisation, kApplication).contains(QStringLiteral("hidden/width")));
+}
+
+void TestMainWindow::exceptionReports()
+{
+    const QString log = EnableLog();
+    TTess32& window = MakeWindow();
+    QAbstractButton* sender = window.findChild<QAbstractButton*>(QStringLiteral("SBGo"));
+    auto fail = [] {
+        errno = ENOENT;
+        throw std::runtime_error("boom");
+    };
+    const QString line = QStringLiteral("%1:ENOENT- unexpected runtime exception error with QToolButton").arg(ENOENT);
+
+    // Before the program has started: a log line, nothing asked.
+    window.Reporter().Guard(sender, fail);
+    QVERIFY(m_host.messages.isEmpty());
+    QCOMPARE(LogLines(log).last(), line);
+
+    window.SetStarted();
+    m_host.msgAnswers << mrIgnore << mrAbort;
+    window.Reporter().Guard(sender, fail);
+    QCOMPARE(m_host.messages.size(), 1);
+    const ScriptedHost::Message& shown = m_host.messages.first();
+    QCOMPARE(shown.msg, QStringLiteral("Unexpected runtime exception error with QToolButton."));
+    QCOMPARE(shown.kind, quint8(mkError));
+    QCOMPARE(shown.buttons, quint16(mbAbort | mbIgnore));
+    QCOMPARE(shown.status, QStringLiteral("[%1] ENOENT").arg(ENOENT));
+    QVERIFY(shown.comment.startsWith(
+        QStringLiteral("Tessarin-32 has raised an unexpected exception, this means an error has occured.")));
+    QVERIFY(shown.comment.endsWith(QStringLiteral("Choosing Abort will terminate Tessarin.")));
+    QCOMPARE(m_terminated, -1); // Ignore goes on
+
+    // A named step, then Abort: the program ends at once, the options unsaved.
+    window.MyExceptionHandlerStr(QStringLiteral("InitBrowser"));
+    QCOMPARE(m_host.messages.last().msg, QStringLiteral("Unexpected runtime exception error with InitBrowser."));
+    QCOMPARE(m_terminated, TExceptionReporter::kAbortExitCode);
+    QVERIFY(!m_settings->valuesOnDisk(kOrganisation, kApplication).contains(QStringLiteral("hidden/width")));
+}
+
+void TestMainWindow::shortcutsReachTheirCommands_data()
+{
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<QList<int>>("asked");
+    QTest::addColumn<bool>("ended");
+
+    const QStringList nothingToDo{"Nothing to do, there are no tagged files."};
+    QTest::newRow("F5 Go") << QKeySequence(Qt::Key_F5) << nothingToDo << false << QList<int>() << false;
+    QTest::newRow("F6 Preview") << QKeySequence(Qt::Key_F6) << nothingToDo << true << QList<int>() << false;
+    QTest::newRow("F2 Full Save") << QKeySequence(Qt::Key_F2) << QStringList() << false
+                                  << QList<int>{int(TFileDialog::SaveDialog3)} << false;
+    QTest::newRow("Ctrl+Q Quit") << QKeySequence(Qt::CTRL | Qt::Key_Q) << QStringList() << false
+                                 << QList<int>() << true;
+}
+
+void TestMainWindow::shortcutsReachTheirCommands()
+{
+    QFETCH(QKeySequence, key);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, preview);
+    QFETCH(QList<int>, asked);
+    QFETCH(bool, ended);
+    TTess32& window = MakeWindow();
+    Show();
+    // From anywhere in the window: the focus is in the tagged files tree.
+    window.TreeView1()->setFocus();
+    window.Flags().preview = !preview;
+
+    QTest::keySequence(QApplication::focusWidget(), key);
+
+    QCOMPARE(Messages(m_host), messages);
+    if (!messages.isEmpty())
+        QCOMPARE(bool(window.Flags().preview), preview);
+    QCOMPARE(m_asked, asked);
+    QCOMPARE(window.Ended(), ended);
+}
+
+void TestMainWindow::shortcutsOfADisabledMenuDoNothing()
+{
+    TTess32& window = MakeWindow();
+    Show();
+    // "&Quit" itself stays enabled while busy, but its menu does not.
+    window.BeginBusy();
+    QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QTest::keySequence(&window, QKeySequence(Qt::Key_F5));
+    QVERIFY(!window.Ended());
+    QVERIFY(m_host.messages.isEmpty());
+    window.EndBusy();
+    QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QVERIFY(window.Ended());
+}
+
+void TestMainWindow::gridMenuBuiltTwiceHoldsOneSetOfCopies()
+{
+    TTess32& window = MakeWindow();
+    auto* grid = qobject_cast<TGridRowCommands*>(window.Grid());
+    QVERIFY(grid);
+    TGridMenu* popup = grid->Grid().Menu();
+
+    QStringList expected;
+    ListItems(window.Menus().Edit1, expected);
+    ListItems(window.Menus().Replacements1, expected);
+    for (QString& name : expected)
+        name.prepend(QLatin1String("Merged"));
+
+    popup->Rebuild();
+    QStringList once;
+    ListItems(popup, once);
+    popup->Rebuild();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList twice;
+    ListItems(popup, twice);
+
+    QCOMPARE(once, expected);
+    QCOMPARE(twice, expected);
+    QVERIFY(twice.contains(QStringLiteral("MergedCut1")));
+    QVERIFY(twice.contains(QStringLiteral("MergedShowRowStatistics1")));
+    QCOMPARE(popup->findChildren<QMenu*>().size(), window.Menus().Replacements1->findChildren<QMenu*>().size());
+
+    // A copy runs the command of its item.
+    SetRows({"abc"});
+    QAction* copy = popup->findChild<QAction*>(QStringLiteral("MergedCaseSensMenu"));
+    QVERIFY(copy);
+    popup->Rebuild();
+    copy = popup->findChild<QAction*>(QStringLiteral("MergedCaseSensMenu"));
+    copy->trigger();
+    QVERIFY(window.Table().Row(1).CaseSensitive);
+}
+
+void TestMainWindow::rowMenusFollowTheCurrentRow()
+{
+    TTess32& window = MakeWindow();
+    TMainCommands& commands = window.Commands();
+    QAction* showRow = window.findChild<QAction*>(QStringLiteral("ShowRowStatistics1"));
+    QAction* rowStats = window.findChild<QAction*>(QStringLiteral("RowStats"));
+    QAction* caseMenu = window.findChild<QAction*>(QStringLiteral("CaseSensMenu"));
+    QAction* disabledMenu = window.findChild<QAction*>(QStringLiteral("EnableDisableRow"));
+    QCOMPARE(window.Grid()->CurrentRow(), 1);
+
+    commands.UpdateRowMenus();
+    QVERIFY(!showRow->isEnabled());
+    QVERIFY(!rowStats->isEnabled());
+    QCOMPARE(rowStats->text(), QStringLiteral("(no statistics available)"));
+
+    SetRows({"abc"});
+    commands.UpdateRowMenus();
+    QVERIFY(showRow->isEnabled());
+    QVERIFY(rowStats->isEnabled());
+    QVERIFY(caseMenu->isEnabled());
+    QVERIFY(!caseMenu->isChecked());
+
+    window.findChild<QAbstractButton*>(QStringLiteral("sbRpCaseSens"))->click();
+    QVERIFY(window.Table().Row(1).CaseSensitive);
+    commands.UpdateRowMenus();
+    QVERIFY(caseMenu->isChecked());
+    QVERIFY(window.findChild<QAbstractButton*>(QStringLiteral("sbRpCaseSens"))->isChecked());
+
+    disabledMenu->trigger();
+    QVERIFY(window.Table().Row(1).Disabled);
+    commands.UpdateRowMenus();
+    QVERIFY(disabledMenu->isChecked());
+
+    // While busy the toggles are off, and so are their items.
+    window.BeginBusy();
+    commands.UpdateRowMenus();
+    QVERIFY(!caseMenu->isEnabled());
+    QVERIFY(!window.Menus().rowOptionsMenu->menuAction()->isEnabled());
+    window.EndBusy();
+}
+
+void TestMainWindow::statisticsCommands()
+{
+    TTess32& window = MakeWindow();
+    SetRows({"abc"});
+    window.Table().Row(1).Found = 4;
+    window.Table().Row(1).Replaced = 2;
+    TTotalsLabel* label = window.Controls().StatusLabel;
+
+    window.findChild<QAction*>(QStringLiteral("ShowTotals1"))->trigger();
+    QCOMPARE(m_host.messages.size(), 1);
+    QVERIFY(m_host.messages.last().comment.startsWith(
+        QStringLiteral("These statistics are relevant of all recent replacements operations for the Replacements Grid.")));
+
+    // A double click on the totals clears the counters only while the
+    // "&Clear Grid Statistics" item can be chosen.
+    window.BeginBusy();
+    Q_EMIT label->DoubleClicked();
+    QCOMPARE(m_host.messages.size(), 1);
+    QCOMPARE(window.Table().Row(1).Found, 4);
+    window.EndBusy();
+    Q_EMIT label->DoubleClicked();
+    QCOMPARE(m_host.messages.last().msg, QStringLiteral("Done."));
+    QCOMPARE(window.Table().Row(1).Found, 0);
+    QCOMPARE(window.Table().Row(1).Replaced, 0);
+
+    window.findChild<QAction*>(QStringLiteral("ShowRowStatistics1"))->trigger();
+    QVERIFY(m_host.messages.last().comment.startsWith(
+        QStringLiteral("These statistics are relevant of all recent replacements operations for the currently selected row.")));
+
+    TTreeNode* node = TagPath(window.Tree(), m_dir->filePath(QStringLiteral("a.txt")));
+    window.Tree().SetCounts(node, 3, 1);
+    window.Tree().Select(node);
+    window.UpdateTreeCommands();
+    window.findChild<QAction*>(QStringLiteral("dvStats"))->trigger();
+    QVERIFY(m_host.messages.last().comment.startsWith(
+        QStringLiteral("These statistics are relevant of the latest replacements operation")));
+}
+
+void TestMainWindow::treePopupCaptions_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("none") << 0 << "No Files to Remove" << false;
+    QTest::newRow("one") << 1 << "Remove &1 File" << true;
+    QTest::newRow("three") << 3 << "Remove &All 3 Files" << true;
+}
+
+void TestMainWindow::treePopupCaptions()
+{
+    QFETCH(int, files);
+    QFETCH(QString, caption);
+    QFETCH(bool, enabled);
+    TTess32& window = MakeWindow();
+    for (int i = 0; i < files; ++i)
+        TagPath(window.Tree(), m_dir->filePath(QStringLiteral("f%1.txt").arg(i)));
+
+    window.Commands().DropViewPopupPopup();
+
+    QAction* clearAll = window.findChild<QAction*>(QStringLiteral("dvClearAll"));
+    QCOMPARE(clearAll->text(), caption);
+    QCOMPARE(clearAll->isEnabled(), enabled);
+    QCOMPARE(window.findChild<QAction*>(QStringLiteral("dvStats"))->isEnabled(), enabled);
+    QCOMPARE(window.findChild<QAction*>(QStringLiteral("dvSave"))->isEnabled(), enabled);
+    QCOMPARE(EnabledOf(window, QStringLiteral("BBffDust")), enabled);
+}
+
+void TestMainWindow::folderCommandsDropTheCurrentFolder()
+{
+    QVERIFY(WriteFile(m_dir->filePath(QStringLiteral("top.txt")), "x"));
+    QVERIFY(WriteFile(m_dir->filePath(QStringLiteral("sub/deep.txt")), "x"));
+    TTess32& window = MakeWindow();
+    QVERIFY(!EnabledOf(window, QStringLiteral("SBDragDrop")));
+    FakeFolderPanes panes(m_dir->path());
+    window.SetFolderPanes(&panes);
+    QCOMPARE(window.findChild<QWidget*>(QStringLiteral("ShellSpace")), panes.FolderTreeWidget());
+    Options.permanentResponse = true;
+
+    window.findChild<QAbstractButton*>(QStringLiteral("SBDragDrop"))->click();
+    QTRY_VERIFY(window.Tree().idle);
+    QCOMPARE(panes.shownDirectories, QStringList{m_dir->path()});
+    QCOMPARE(window.Tree().CountFiles(), 2);
+    QVERIFY(EnabledOf(window, QStringLiteral("SBRemoveAll")));
+    QCOMPARE(window.BusyState().TreeBusyCount(), 0);
+
+    window.findChild<QAbstractButton*>(QStringLiteral("SBRemoveAll"))->click();
+    QVERIFY(window.Tree().IsEmpty());
+    QVERIFY(!EnabledOf(window, QStringLiteral("SBRemoveAll")));
+
+    // Wildcard select: the matching files of the folder itself only.
+    QVERIFY(WriteFile(m_dir->filePath(QStringLiteral("top.c")), "x"));
+    m_host.inputAnswers << QStringLiteral("*.c");
+    window.findChild<QAbstractButton*>(QStringLiteral("SBWildCard"))->click();
+    QTRY_VERIFY(window.Tree().idle);
+    QCOMPARE(window.Tree().CountFiles(), 1);
+}
+
+void TestMainWindow::fileFlagCommands()
+{
+    TTess32& window = MakeWindow();
+    TFilterComboBox* combo = window.Controls().FilterComboBox1;
+    QCOMPARE(combo->count(), 1);
+    m_host.inputAnswers << QStringLiteral("*.txt");
+    window.findChild<QAbstractButton*>(QStringLiteral("SBffAdd"))->click();
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->currentText(), QStringLiteral("(*.txt)"));
+    QCOMPARE(window.Controls().TreeView1->FilterCombo()->DropMasks(), QStringLiteral("*.*;*.txt;"));
+
+    // Clear and add, cancelled: the list stays.
+    window.findChild<QAction*>(QStringLiteral("ClearAdd1"))->trigger();
+    QCOMPARE(combo->count(), 2);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
