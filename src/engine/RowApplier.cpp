@@ -33,26 +33,23 @@ TRowApplier::TRowApplier(TReplTable& table, const TMatchOptions& options, TMatch
 {
 }
 
-bool TRowApplier::RowKey::operator==(const RowKey& o) const
+bool TRowApplier::RowKey::Matches(const TCellProps& r) const
 {
     // Texts are shared: unchanged ones still point at the same bytes.
     auto same = [](const QByteArray& a, const QByteArray& b) {
         return a.constData() == b.constData() && a.size() == b.size();
     };
-    return same(source, o.source) && same(sourceEnd, o.sourceEnd) && same(target, o.target)
-        && same(targetEnd, o.targetEnd) && split == o.split && bound == o.bound
-        && includeSource == o.includeSource;
+    return same(source, r.Source) && same(sourceEnd, r.SourceEnd) && same(target, r.Target)
+        && same(targetEnd, r.TargetEnd) && split == r.Split && bound == r.Bound
+        && includeSource == r.IncludeSource;
 }
 
 void TRowApplier::RefreshPrefilter()
 {
     const int rows = m_table.LastRow();
     bool same = int(m_prefilterRows.size()) == qMax(rows, 0);
-    for (int row = 1; same && row <= rows; ++row) {
-        const TCellProps& r = m_table.Row(row);
-        same = m_prefilterRows[size_t(row - 1)]
-            == RowKey{r.Source, r.SourceEnd, r.Target, r.TargetEnd, r.Split, r.Bound, r.IncludeSource};
-    }
+    for (int row = 1; same && row <= rows; ++row)
+        same = m_prefilterRows[size_t(row - 1)].Matches(m_table.Row(row));
     if (same)
         return;
     m_prefilterRows.clear();
@@ -96,11 +93,9 @@ void TRowApplier::UpdatePresent(int row, const QByteArray& text)
         }
         windows.assign(1, {0, text.size()});
     }
-    for (const auto& [from, to] : windows) {
-        m_prefilter.Scan(QByteArrayView(text).sliced(from, to - from), m_windowPresent);
-        for (size_t s = size_t(row); s < m_present.size(); ++s)
-            m_present[s] = char(m_present[s] | m_windowPresent[s]);
-    }
+    // Rows already passed may be marked too; they are not looked at again.
+    for (const auto& [from, to] : windows)
+        m_prefilter.ScanMore(QByteArrayView(text).sliced(from, to - from), m_present);
 }
 
 QByteArray TRowApplier::ApplyAllRows(const QByteArray& text)

@@ -11,6 +11,7 @@ namespace tess {
 
 class Host;
 class TReplTable;
+struct TCellProps;
 struct RunFlags;
 
 // Applies the rows of the replacements table to the whole text of one file:
@@ -54,14 +55,13 @@ private:
     struct RowKey {
         QByteArray source, sourceEnd, target, targetEnd;
         bool split, bound, includeSource;
-        bool operator==(const RowKey& other) const;
+        bool Matches(const TCellProps& row) const;
     };
     std::vector<RowKey> m_prefilterRows;
     bool m_prefilterIncludeSource = false;
     TRowPrefilter m_prefilter;
     qsizetype m_longestSource = 0;
     std::vector<char> m_present;
-    std::vector<char> m_windowPresent;
     // Where the last ApplyRow put replacements in its result: [start, end).
     std::vector<std::pair<qsizetype, qsizetype>> m_insertions;
 };

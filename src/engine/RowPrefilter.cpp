@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace tess {
 
@@ -61,9 +62,22 @@ void TRowPrefilter::Scan(QByteArrayView text, std::vector<char>& present) const
     if (!m_prepared)
         Prepare();
     present.assign(m_patterns.size(), 0);
-    size_t remaining = 0;
+    size_t keys = 0;
     for (const KeyTable& table : m_tables)
-        remaining += table.keys.size();
+        keys += table.keys.size();
+    ScanFrom(text, present, keys);
+}
+
+void TRowPrefilter::ScanMore(QByteArrayView text, std::vector<char>& present) const
+{
+    if (!m_prepared)
+        Prepare();
+    Q_ASSERT(present.size() == m_patterns.size());
+    ScanFrom(text, present, SIZE_MAX); // no early end: counting would cost more
+}
+
+void TRowPrefilter::ScanFrom(QByteArrayView text, std::vector<char>& present, size_t remaining) const
+{
     if (remaining == 0)
         return;
 

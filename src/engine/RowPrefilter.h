@@ -22,6 +22,8 @@ public:
     // present[i] becomes true for every pattern i that occurs in text, false
     // for the others (an empty pattern never occurs).
     void Scan(QByteArrayView text, std::vector<char>& present) const;
+    // The same, adding what text holds to an earlier answer (sized by Scan).
+    void ScanMore(QByteArrayView text, std::vector<char>& present) const;
 
 private:
     static constexpr int kWindow = 4; // bytes of a pattern's key
@@ -39,6 +41,8 @@ private:
     };
 
     void Prepare() const;
+    // Stops once `remaining` patterns more were found.
+    void ScanFrom(QByteArrayView text, std::vector<char>& present, size_t remaining) const;
     static uint32_t Hash(uint32_t key) { return (key * 0x9E3779B1u) >> 12; }
 
     std::vector<Pattern> m_patterns;
