@@ -287,7 +287,6 @@ void TSpaceMemo::PlaceEditorOnFirstCell()
 
 void TSpaceMemo::keyPressEvent(QKeyEvent* event)
 {
-    m_typed = false;
     const Qt::KeyboardModifiers mods =
         event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
     const int key = event->key();
@@ -324,7 +323,6 @@ void TSpaceMemo::keyPressEvent(QKeyEvent* event)
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         // A plain line break, never the line separator Shift+Enter would give.
         event->accept();
-        m_typed = true;
         textCursor().insertText(QStringLiteral("\n"));
         ensureCursorVisible();
         return;
@@ -334,7 +332,8 @@ void TSpaceMemo::keyPressEvent(QKeyEvent* event)
     QPlainTextEdit::keyPressEvent(event);
     if (text.isEmpty() || ctrl)
         return;
-    m_typed = true;
+    // Each typed character overwrites at once, so that quick typing with
+    // keys still held down overwrites one character per character too.
     const QChar first = text.at(0);
     if (m_overwrite && first.unicode() > 31 && first.unicode() != 127)
         OverwriteAfterCaret();
@@ -362,19 +361,17 @@ void TSpaceMemo::OverwriteAfterCaret()
     cursor.endEditBlock();
 }
 
-bool TSpaceMemo::ClickGridButton(int key)
+void TSpaceMemo::ClickGridButton(int key)
 {
     const char* name = ButtonOfLetter(key);
     if (!name)
-        return false;
+        return;
     auto* button = window()->findChild<QAbstractButton*>(QLatin1String(name));
-    if (!button || !button->isEnabled())
-        return false;
-    button->click();
-    return true;
+    if (button && button->isEnabled())
+        button->click();
 }
 
-bool TSpaceMemo::CtrlArrow(int key)
+void TSpaceMemo::CtrlArrow(int key)
 {
     const bool wasEmpty = m_table.IsRowEmpty(m_row);
     CommitEditor();
@@ -424,7 +421,6 @@ bool TSpaceMemo::CtrlArrow(int key)
     }
     m_grid.ScrollToRow(m_row);
     OpenEditor(true);
-    return true;
 }
 
 void TSpaceMemo::CtrlEnter()

@@ -50,7 +50,8 @@ public:
     // -1 until a text has been loaded. Follows the edited row when rows move.
     int TextRow() const { return m_textRow; }
     CellPart TextPart() const { return m_textPart; }
-    void ShiftRows(int removedOrInserted, int delta);
+    // A row was removed (delta -1) or inserted (+1) at the index.
+    void ShiftRows(int at, int delta);
     void ForgetText() { m_textRow = -1; }
     // Whether the table still holds, in the cell the text came from, the
     // bytes the editor was opened (or last committed) with.
@@ -97,10 +98,10 @@ private:
     void TextChanged();
     // The editor's text as it reads, line breaks as "\n".
     QString PlainText() const;
-    bool CtrlArrow(int key);
+    void CtrlArrow(int key);
     void CtrlEnter();
     void Escape();
-    bool ClickGridButton(int key);
+    void ClickGridButton(int key);
     void OverwriteAfterCaret();
     bool IsSplitCell(int col, int row) const;
 
@@ -110,7 +111,6 @@ private:
     int m_row = 1;
     int m_col = 0;
     Part m_part = Part::Whole;
-    bool m_typed = false;
     bool m_overwrite = false;
     int m_lineHeight = 12;
     // What the editor holds: the cell it was loaded from and its bytes.

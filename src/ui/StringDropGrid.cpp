@@ -97,6 +97,7 @@ TStringDropGrid::TStringDropGrid(TReplTable& table, Host& host, RunFlags& flags,
     m_headerFont.setStyleHint(QFont::Serif);
     m_headerFont.setItalic(true);
     setFont(m_gridFont);
+    m_textAscent = LayoutAscent(m_gridFont);
 
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -274,7 +275,7 @@ void TStringDropGrid::PaintCell(QPainter& painter, int col, int row)
     const bool header = row == 0;
     const QColor brush = header ? kNavy : (m_table.IsEnabled(row) ? kSilver : kGray);
     painter.setFont(header ? m_headerFont : m_gridFont);
-    const qreal ascent = header ? QFontMetricsF(m_headerFont).ascent() : LayoutAscent(m_gridFont);
+    const qreal ascent = header ? QFontMetricsF(m_headerFont).ascent() : m_textAscent;
 
     // A filled box one pixel wider than the cell on every side: its black
     // edges are the grid lines.

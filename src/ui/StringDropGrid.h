@@ -159,11 +159,11 @@ private:
     std::function<void(const QString&)> m_loadHandler;
     QFont m_gridFont;
     QFont m_headerFont;
+    qreal m_textAscent = 0; // of the editor's first line, for the same baseline
     int m_topRow = 1;
     int m_currentCol = 0;
     int m_currentRow = 1;
     int m_noTidy = 0;
-    bool m_settingTop = false;
 };
 
 template <typename F>
