@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include "containers/RecentDocuments.h"
 #include "selection/NodeRecords.h"
 #include "selection/TagTree.h"
 #include "engine/TableView.h"
@@ -286,7 +287,11 @@ void TTess32::UpdateTreeCommands()
         m_controls.TreeView1->viewport()->update();
 }
 
-void TTess32::AddRecentDocument(const QString&) {}
+void TTess32::AddRecentDocument(const QString& fileName)
+{
+    // The desktop's list of recently used files; a list it cannot read stays as it is.
+    tess::AddRecentDocument(RecentDocumentsFile(), fileName);
+}
 
 // ---------------------------------------------------------------------------
 // Geometry

@@ -1,5 +1,6 @@
 #include "ui/WebPage.h"
 
+#include "selection/ContainerFields.h"
 #include "system/PlatformFacts.h"
 
 #include <QDesktopServices>
@@ -11,7 +12,7 @@ namespace tess {
 
 QString ProductWebAddress()
 {
-    return QStringLiteral("https://tessarin32.orbelin.example/");
+    return QLatin1String(kProductWebAddress);
 }
 
 QString FindBrowser()

@@ -3,6 +3,7 @@
 #include "TreeBuilder.h"
 
 #include "containers/Options.h"
+#include "containers/RecentDocuments.h"
 #include "engine/ReplTable.h"
 #include "engine/TableView.h"
 #include "log/Log.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -129,6 +131,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init();
     void cleanup();
 
@@ -161,6 +164,7 @@ private Q_SLOTS:
     void treePopupCaptions();
     void folderCommandsDropTheCurrentFolder();
     void fileFlagCommands();
+    void gridSaveAndLoadReachTheirCommands();
 
 private:
     TTess32& MakeWindow();
@@ -925,6 +929,31 @@ void TestMainWindow::fileFlagCommands()
     // Clear and add, cancelled: the list stays.
     window.findChild<QAction*>(QStringLiteral("ClearAdd1"))->trigger();
     QCOMPARE(combo->count(), 2);
+}
+
+void TestMainWindow::gridSaveAndLoadReachTheirCommands()
+{
+    TTess32& window = MakeWindow();
+    SetRows({"one", "two"});
+    const QString file = m_dir->filePath(QStringLiteral("rows.rpl"));
+    m_fileAnswers << file;
+    window.findChild<QAbstractButton*>(QStringLiteral("SBrpSave"))->click();
+    QCOMPARE(m_asked, QList<int>{int(TFileDialog::SaveDialog1)});
+    QCOMPARE(window.Files().gridContainer, file);
+
+    window.findChild<QAction*>(QStringLiteral("Clear1"))->trigger();
+    QCOMPARE(window.Table().RecordCount(), 2);
+    QVERIFY(window.Files().gridContainer.isEmpty());
+
+    m_fileAnswers << file;
+    window.findChild<QAction*>(QStringLiteral("Load1"))->trigger();
+    QCOMPARE(m_asked.last(), int(TFileDialog::OpenDialog1));
+    QCOMPARE(window.Table().GetSource(1), QByteArray("one"));
+    QCOMPARE(window.Table().GetSource(2), QByteArray("two"));
+    QCOMPARE(window.Files().gridContainer, file);
+    QVERIFY(!window.BusyState().Busy());
+    // The load is in the desktop's list of recent files (a test folder here).
+    QVERIFY(QString::fromUtf8(ReadFile(RecentDocumentsFile())).contains(QStringLiteral("rows.rpl")));
 }
 
 QTEST_MAIN(TestMainWindow)
