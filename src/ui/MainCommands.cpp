@@ -216,6 +216,7 @@ void TMainCommands::Wire()
     connect(tree, &TDropView::OnDragDrop, this, [this] { TreeView1DragDrop(); });
     connect(tree, &TDropView::OnDropFinished, this, [this] { TreeView1DropFinished(); });
     tree->viewport()->installEventFilter(this);
+    tree->viewport()->setMouseTracking(true);
     tree->installEventFilter(this);
     connect(&m_window.FileFlags(), &TFileFlags::Changed, this, [this] { FilterComboBox1Change(); });
 }

@@ -302,7 +302,20 @@ void TMainCommands::TreeView1DropFinished()
 bool TMainCommands::eventFilter(QObject* watched, QEvent* event)
 {
     TDropView* view = m_window.TreeView1();
-    if (watched == view->viewport() && event->type() == QEvent::MouseButtonPress) {
+    if (watched == view->viewport() && event->type() == QEvent::MouseMove) {
+        // The status bar tells where the file under the mouse goes, and which
+        // file the tagged list came from.
+        TTagTree& tree = m_window.Tree();
+        if (tree.idle && !view->DropRunning()) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            TTreeNode* node = TTagTreeModel::NodeOf(view->indexAt(at));
+            if (node && !tree.IsPlaceholder(node))
+                m_window.SetStatusText(0, tree.GetTargetPath(node));
+            const TCurrentFiles& files = m_window.Files();
+            const QString source = !files.fullContainer.isEmpty() ? files.fullContainer : files.treeFile;
+            m_window.SetStatusText(1, source.isEmpty() ? QString() : QFileInfo(source).fileName());
+        }
+    } else if (watched == view->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
             m_window.Reporter().Guard(view, [this, mouse] { ShowDropViewPopup(mouse->position().toPoint()); });

@@ -19,6 +19,7 @@
 #include "ui/MainCommands.h"
 #include "ui/MainWindow.h"
 #include "ui/StringDropGrid.h"
+#include "ui/TagTreeModel.h"
 #include "ui/WindowGeometry.h"
 
 #include <QAbstractButton>
@@ -165,6 +166,7 @@ private Q_SLOTS:
     void folderCommandsDropTheCurrentFolder();
     void fileFlagCommands();
     void gridSaveAndLoadReachTheirCommands();
+    void hoverOverTheTreeShowsWhereFilesGo();
 
 private:
     TTess32& MakeWindow();
@@ -954,6 +956,22 @@ void TestMainWindow::gridSaveAndLoadReachTheirCommands()
     QVERIFY(!window.BusyState().Busy());
     // The load is in the desktop's list of recent files (a test folder here).
     QVERIFY(QString::fromUtf8(ReadFile(RecentDocumentsFile())).contains(QStringLiteral("rows.rpl")));
+}
+
+void TestMainWindow::hoverOverTheTreeShowsWhereFilesGo()
+{
+    TTess32& window = MakeWindow();
+    const QString file = m_dir->filePath(QStringLiteral("a.txt"));
+    TTreeNode* node = TagPath(window.Tree(), file);
+    window.Files().treeFile = m_dir->filePath(QStringLiteral("list.dir"));
+    Show();
+    TDropView* view = window.TreeView1();
+    view->expandAll();
+    const QModelIndex index = view->TreeModel()->IndexOf(node);
+    QVERIFY(index.isValid());
+    QTest::mouseMove(view->viewport(), view->visualRect(index).center());
+    QTRY_COMPARE(window.StatusText(0), file);
+    QCOMPARE(window.StatusText(1), QStringLiteral("list.dir"));
 }
 
 QTEST_MAIN(TestMainWindow)
