@@ -197,7 +197,12 @@ void TMainCommands::Wire()
     busy.Register(controls.FilterComboBox1, NeedIdle);
     busy.Register(controls.FileListBox1, NeedIdle);
     connect(&busy, &TBusyState::BusyChanged, this, [this](bool isBusy) {
-        m_window.TreeView1()->SetCanDelete(!isBusy);
+        TDropView* tree = m_window.TreeView1();
+        tree->SetCanDelete(!isBusy);
+        // No file manager drop fills the tree while an operation walks it or
+        // a container replaces it.
+        tree->setAcceptDrops(!isBusy);
+        tree->viewport()->setAcceptDrops(!isBusy);
         if (TGridCommands* grid = m_window.Grid())
             grid->Widget()->setEnabled(!isBusy);
     });

@@ -404,9 +404,11 @@ void TestMainWindow::busyStatesSwitchTheirControls()
     window.BeginBusy();
     QCOMPARE(EnabledOf(window, name), !offWhileBusy);
     QVERIFY(!window.Tree().CanDelete);
+    QVERIFY(!window.TreeView1()->viewport()->acceptDrops());
     window.EndBusy();
     QVERIFY(EnabledOf(window, name));
     QVERIFY(window.Tree().CanDelete);
+    QVERIFY(window.TreeView1()->viewport()->acceptDrops());
 }
 
 void TestMainWindow::treeBusyNests()
