@@ -175,6 +175,13 @@ bool TReplaceOperation::RunOperation()
     return valid;
 }
 
+void TReplaceOperation::CloseFileEntry(const QByteArray& line)
+{
+    m_log.WriteLine(m_state.pendingFileLine);
+    m_log.WriteLine(line);
+    m_state.pendingFileLine.clear();
+}
+
 void TReplaceOperation::WriteEndEntry()
 {
     if (!Options.Log.header)

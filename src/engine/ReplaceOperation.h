@@ -33,6 +33,9 @@ public:
     bool ValidateJob();
 
     const TOperationState& State() const { return m_state; }
+    // A cancel closes the current file's entry in the log at once: the pending
+    // line goes out with the given line and is not written again.
+    void CloseFileEntry(const QByteArray& line);
 
 private:
     void WriteJobHeader();

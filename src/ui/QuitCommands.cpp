@@ -3,7 +3,6 @@
 #include "ui/MainCommands.h"
 
 #include "containers/Options.h"
-#include "engine/OperationState.h"
 #include "engine/ReplaceOperation.h"
 #include "log/Log.h"
 #include "selection/TagTree.h"
@@ -77,15 +76,8 @@ void TMainCommands::AddCancelClick()
     m_window.SetStatusText(0, QStringLiteral("Ready."));
     if (flags.replacing) {
         LogEverything(QStringLiteral("aborting replacements operation (user cancelled)"));
-        if (TReplaceOperation* operation = m_window.RunningOperation()) {
-            // The operation offers its state read-only; the cancel is the one
-            // writer from outside: the file being processed is closed in the
-            // log now, so that its later lines do not repeat it.
-            auto& state = const_cast<TOperationState&>(operation->State());
-            m_window.Log().WriteLine(state.pendingFileLine);
-            m_window.Log().WriteLine("     cancelled.");
-            state.pendingFileLine.clear();
-        }
+        if (TReplaceOperation* operation = m_window.RunningOperation())
+            operation->CloseFileEntry("     cancelled.");
     }
     if (flags.copying) {
         LogEverything(QStringLiteral("aborting copy paste operation (user cancelled)"));
