@@ -51,78 +51,66 @@ QString TBackupMaker::BaseName(const QString& plainName)
     return name;
 }
 
-bool TBackupMaker::Copy(const QString& filePath, const QString& name, int* error) const
+bool TBackupMaker::Write(const QString& name, int* error) const
 {
-    return m_content ? WriteWholeFile(name, *m_content, error) : CopyFileReplacing(filePath, name, error);
+    // A kept backup is never written over: the name is claimed atomically.
+    return m_overwrite ? WriteWholeFile(name, m_content, error) : CreateNewFile(name, m_content, error);
 }
 
 QString TBackupMaker::MakeBackup(const QString& filePath, const QByteArray* content)
 {
-    m_content = content;
+    QByteArray read;
+    if (!content) {
+        if (!ReadWholeFile(filePath, &read, &m_lastError))
+            return {};
+        content = &read;
+    }
+    m_content = *content;
     const QString extension = Options.Repl.backupExtension;
     const QString plainName = filePath + QLatin1Char('.') + extension;
     QString name = BaseName(plainName);
 
-    if (!m_overwrite) {
-        for (int n = 0; n < 100 && QFileInfo::exists(name); ++n)
-            name = plainName + QString::number(n);
-        if (QFileInfo::exists(name)) {
-            m_host.ShowMsg(
-                QStringLiteral("Please clean up your backup files!"),
-                QStringLiteral(
-                    "Tessarin-32 is working on a short names drive and has reached the 99 file limit for "
-                    "backups.This means that you have at least 99 files like *.TSP?? on your drive. Either "
-                    "set overwrite backups option or clean up the drive. You shall be prompted for further "
-                    "action."),
-                mkError, mbOK, QString());
-            return {};
-        }
-    }
-
     int error = 0;
-    if (Copy(filePath, name, &error))
-        return name;
-    m_lastError = error;
-    return ShortNameFallback(filePath, name, extension);
+    for (int n = 0; n <= 100; ++n) {
+        if (Write(name, &error))
+            return name;
+        if (m_overwrite || error != EEXIST) {
+            m_lastError = error;
+            return ShortNameFallback(name, extension);
+        }
+        name = plainName + QString::number(n);
+    }
+    m_host.ShowMsg(QStringLiteral("Please clean up your backup files!"),
+                   QStringLiteral("Tessarin-32 is working on a short names drive and has reached the 99 file "
+                                  "limit for backups.This means that you have at least 99 files like *.TSP?? on "
+                                  "your drive. Either set overwrite backups option or clean up the drive. You "
+                                  "shall be prompted for further action."),
+                   mkError, mbOK, QString());
+    return {};
 }
 
-QString TBackupMaker::ShortNameFallback(const QString& filePath, const QString& name,
-                                        const QString& extension)
+QString TBackupMaker::ShortNameFallback(const QString& name, const QString& extension)
 {
     const QFileInfo info(name);
     const QString stem = AddPathDelimiter(info.path()) + info.fileName().left(5) + QLatin1Char('~');
     const QString suffix = QLatin1Char('.') + extension.left(3);
-    auto shortName = [&](int first, int second) {
-        return stem + QString::number(first) + QString::number(second) + suffix;
-    };
-    int first = 0;
-    int second = 0;
-    if (!m_overwrite) {
-        while (QFileInfo::exists(shortName(first, second))) {
-            if (first == 9 && second == 0)
-                break;
-            if (second < 9) {
-                ++second;
-            } else {
-                second = 0;
-                ++first;
-            }
-        }
-        if (QFileInfo::exists(shortName(first, second))) {
-            m_host.ShowMsg(
-                QStringLiteral("Please clean up your backup files!"),
-                QStringLiteral(
-                    "Tessarin-32 is working on a short names drive and has reached the 99 file limit for "
-                    "backups.This means that you have at least 99 files like ?????~XX.TSP on your drive. "
-                    "Either set overwrite backups option or clean up the drive."),
-                mkError, mbIgnore, QString());
+    // ~00, ~01 .. ~09, ~10 .. ~90: the last free one tried is ~90.
+    for (int number = 0; number <= 90; ++number) {
+        const QString shortName = stem + QString::number(number / 10) + QString::number(number % 10) + suffix;
+        int error = 0;
+        if (Write(shortName, &error))
+            return shortName;
+        if (m_overwrite || error != EEXIST) {
+            m_lastError = error;
             return {};
         }
     }
-    int error = 0;
-    if (Copy(filePath, shortName(first, second), &error))
-        return shortName(first, second);
-    m_lastError = error;
+    m_host.ShowMsg(QStringLiteral("Please clean up your backup files!"),
+                   QStringLiteral("Tessarin-32 is working on a short names drive and has reached the 99 file "
+                                  "limit for backups.This means that you have at least 99 files like "
+                                  "?????~XX.TSP on your drive. Either set overwrite backups option or clean up "
+                                  "the drive."),
+                   mkError, mbIgnore, QString());
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace tess {
@@ -17,7 +18,7 @@ public:
 
     // The path of the copy, or an empty path when none could be made (errno
     // of the last failure is left in lastError()). With content, the copy
-    // holds those bytes (the file as it was read) instead of a fresh copy.
+    // holds those bytes (the file as it was read); without, the file is read.
     QString MakeBackup(const QString& filePath, const QByteArray* content = nullptr);
     int lastError() const { return m_lastError; }
 
@@ -25,10 +26,10 @@ public:
 
 private:
     QString BaseName(const QString& plainName);
-    QString ShortNameFallback(const QString& filePath, const QString& name, const QString& extension);
-    bool Copy(const QString& filePath, const QString& name, int* error) const;
+    QString ShortNameFallback(const QString& name, const QString& extension);
+    bool Write(const QString& name, int* error) const;
 
-    const QByteArray* m_content = nullptr;
+    QByteArrayView m_content;
 
     Host& m_host;
     bool m_overwrite;

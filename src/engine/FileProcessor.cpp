@@ -205,11 +205,13 @@ qint64 TFileProcessor::WriteResult(const QString& filePath, const QString& targe
                                    const QByteArray& content)
 {
     QString target = targetPath;
-    if (QFileInfo(target).isDir())
+    // A file written where it was read needs no look at its folders.
+    const bool inPlace = target == filePath;
+    if (!inPlace && QFileInfo(target).isDir())
         target = QFileInfo(AddPathDelimiter(target) + QFileInfo(filePath).fileName()).absoluteFilePath();
 
     int error = 0;
-    if (!MakePath(QFileInfo(target).path(), &error)) {
+    if (!inPlace && !MakePath(QFileInfo(target).path(), &error)) {
         if (m_host.ShowMsg(QStringLiteral("Unable to create ") + target
                                + QStringLiteral(" as defined by redirection. File will be skipped. Abort will "
                                                 "interrupt all replacements."),

@@ -140,6 +140,7 @@ bool TReplaceOperation::RunOperation()
             m_host.BeginBusy();
             busy = true;
             m_host.ProcessEvents();
+            m_sinceEvents.start();
 
             for (int row = 0; row < m_tree.TopLevelCount(); ++row) {
                 TTreeNode* top = m_tree.TopLevel(row);
@@ -199,9 +200,20 @@ void TReplaceOperation::WriteEndEntry()
     m_log.WriteStamped(entry);
 }
 
+void TReplaceOperation::KeepResponsive()
+{
+    // Often enough for a Cancel click to land and the status bar to follow,
+    // seldom enough to cost nothing on a tree of many small files.
+    if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < EventInterval)
+        return;
+    m_host.RepaintStatus();
+    m_host.ProcessEvents();
+    m_sinceEvents.start();
+}
+
 void TReplaceOperation::WalkNode(TTreeNode* node, const QString& path)
 {
-    m_host.ProcessEvents();
+    KeepResponsive();
     if (m_flags.interruptRequested || m_host.IsShuttingDown())
         return;
     try {
@@ -230,7 +242,6 @@ void TReplaceOperation::WalkNode(TTreeNode* node, const QString& path)
                     m_tree.SetGlyph(child, glyph, glyph);
                     m_tree.SetCounts(child, m_state.match.fileFound, m_state.match.fileReplaced);
                     m_host.SetStatusText(0, filePath);
-                    m_host.RepaintStatus();
                 } else {
                     m_log.WriteLine(m_state.pendingFileLine);
                     m_log.WriteLine("     file not found.");

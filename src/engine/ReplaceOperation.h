@@ -3,6 +3,7 @@
 #include "engine/MatchState.h"
 #include "engine/OperationState.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <memory>
@@ -40,6 +41,7 @@ public:
 private:
     void WriteJobHeader();
     void WalkNode(TTreeNode* node, const QString& path);
+    void KeepResponsive();
     void WriteEndEntry();
 
     TReplTable& m_table;
@@ -52,6 +54,8 @@ private:
     // Made once per operation: the applier keeps what it learnt of the rows.
     std::unique_ptr<TRowApplier> m_applier;
     std::unique_ptr<TFileProcessor> m_processor;
+    static constexpr int EventInterval = 15; // ms
+    QElapsedTimer m_sinceEvents;
 };
 
 } // namespace tess

@@ -92,22 +92,32 @@ bool ReadWholeFile(const QString& path, QByteArray* content, int* error)
     return true;
 }
 
+// Writes over the file from its start and cuts what is left of the old bytes.
+// The file is never truncated to zero first: on ext4 that makes the close wait
+// for the data to reach the disk (the replace-by-truncate heuristic).
 bool WriteWholeFile(const QString& path, QByteArrayView content, int* error)
 {
-    const QByteArray name = QFile::encodeName(path);
-    {
-        Fd probe(::open(name.constData(), O_RDONLY | O_CLOEXEC));
-        if (probe.valid() && ::flock(probe.get(), LOCK_EX | LOCK_NB) != 0)
-            return Fail(error);
-        if (!probe.valid() && errno != ENOENT)
-            return Fail(error);
-    }
-    Fd fd(::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!fd.valid() || !WriteAll(fd.get(), content.data(), content.size()))
+    Fd fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+    if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return Fail(error);
+    if (!WriteAll(fd.get(), content.data(), content.size()) || ::ftruncate(fd.get(), content.size()) != 0)
         return Fail(error);
     if (!fd.Close())
         return Fail(error);
     return true;
+}
+
+bool CreateNewFile(const QString& path, QByteArrayView content, int* error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    Fd fd(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd.valid())
+        return Fail(error);
+    if (WriteAll(fd.get(), content.data(), content.size()) && fd.Close())
+        return true;
+    Fail(error);
+    ::unlink(name.constData()); // a cut-off copy is no backup
+    return false;
 }
 
 bool CopyFileReplacing(const QString& from, const QString& to, int* error)

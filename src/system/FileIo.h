@@ -15,9 +15,13 @@ namespace tess {
 bool ReadWholeFile(const QString& path, QByteArray* content, int* error = nullptr);
 
 // Writes content into the file in place: an existing file keeps its inode and
-// links; it is opened (and locked) for reading first, which fails on a file
-// another program holds locked. Creates the file when missing.
+// links. Fails, before writing anything, on a file another program holds
+// locked. Creates the file when missing.
 bool WriteWholeFile(const QString& path, QByteArrayView content, int* error = nullptr);
+
+// Creates the file, which must not exist yet (EEXIST otherwise), with content.
+// A file that could not be written whole is removed again.
+bool CreateNewFile(const QString& path, QByteArrayView content, int* error = nullptr);
 
 // Copies the bytes of a file to another name, replacing a file of that name.
 bool CopyFileReplacing(const QString& from, const QString& to, int* error = nullptr);
