@@ -7,6 +7,8 @@
 #include "system/Host.h"
 #include "system/RunFlags.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace tess {
@@ -33,92 +35,164 @@ TRowApplier::TRowApplier(TReplTable& table, const TMatchOptions& options, TMatch
 {
 }
 
-bool TRowApplier::RowKey::Matches(const TCellProps& r) const
+void TRowApplier::RefreshScanner()
 {
-    // Texts are shared: unchanged ones still point at the same bytes.
-    auto same = [](const QByteArray& a, const QByteArray& b) {
-        return a.constData() == b.constData() && a.size() == b.size();
-    };
-    return same(source, r.Source) && same(sourceEnd, r.SourceEnd) && same(target, r.Target)
-        && same(targetEnd, r.TargetEnd) && split == r.Split && bound == r.Bound
-        && includeSource == r.IncludeSource;
-}
-
-void TRowApplier::RefreshPrefilter()
-{
-    const int rows = m_table.LastRow();
-    bool same = int(m_prefilterRows.size()) == qMax(rows, 0);
-    for (int row = 1; same && row <= rows; ++row)
-        same = m_prefilterRows[size_t(row - 1)].Matches(m_table.Row(row));
+    const int rows = qMax(m_table.LastRow(), 0);
+    // Texts are shared: an unchanged source still points at the same bytes.
+    bool same = int(m_rowPatterns.size()) == rows;
+    for (int row = 1; same && row <= rows; ++row) {
+        const QByteArray& known = m_rowPatterns[size_t(row - 1)].source;
+        const QByteArray& source = m_table.Row(row).Source;
+        same = known.constData() == source.constData() && known.size() == source.size();
+    }
     if (same)
         return;
-    m_prefilterRows.clear();
-    m_prefilter = TRowPrefilter{};
-    m_longestSource = 0;
+    m_rowPatterns.clear();
+    m_scanner = TPatternScanner{};
     for (int row = 1; row <= rows; ++row) {
-        const TCellProps& r = m_table.Row(row);
-        m_prefilterRows.push_back({r.Source, r.SourceEnd, r.Target, r.TargetEnd, r.Split, r.Bound, r.IncludeSource});
-        m_prefilter.Add(r.Source);
-        m_longestSource = qMax(m_longestSource, r.Source.size());
+        const QByteArray& source = m_table.Row(row).Source;
+        m_rowPatterns.push_back({source, m_scanner.Add(source)});
+    }
+    m_lastRowOfPattern.assign(size_t(m_scanner.Count()), 0);
+    for (int row = 1; row <= rows; ++row) {
+        if (const int pattern = m_rowPatterns[size_t(row - 1)].pattern; pattern >= 0)
+            m_lastRowOfPattern[size_t(pattern)] = row;
     }
 }
 
-void TRowApplier::UpdatePresent(int row, const QByteArray& text)
+namespace {
+
+// Kept positions take 8 bytes each; past one per 16 bytes of text the rows
+// search for themselves, so memory stays within half the text's size.
+size_t OccurrenceLimit(qsizetype textSize)
 {
-    // A new occurrence shares a byte with some inserted part: look around the
-    // insertions, or through the whole text when they cover most of it.
-    const qsizetype reach = qMax<qsizetype>(m_longestSource - 1, 0);
-    std::vector<std::pair<qsizetype, qsizetype>> windows;
-    qsizetype covered = 0;
-    for (const auto& [start, end] : m_insertions) {
-        const qsizetype from = qMax<qsizetype>(0, start - reach);
-        const qsizetype to = qMin(text.size(), end + reach);
-        if (!windows.empty() && from <= windows.back().second) {
-            covered += to - windows.back().second;
-            windows.back().second = to;
-        } else {
-            covered += to - from;
-            windows.emplace_back(from, to);
-        }
+    return size_t(textSize / 16) + 4096;
+}
+
+} // namespace
+
+bool TRowApplier::FindOccurrences(const QByteArray& text)
+{
+    m_occurrences.clear();
+    if (text.size() >= qsizetype(UINT32_MAX))
+        return false;
+    if (!m_scanner.Scan(text, 0, m_occurrences, OccurrenceLimit(text.size())))
+        return false;
+    m_patternCounts.assign(size_t(m_scanner.Count()), 0);
+    for (const TPatternScanner::Occurrence& o : m_occurrences)
+        ++m_patternCounts[size_t(o.pattern)];
+    return true;
+}
+
+void TRowApplier::TakeCandidates(int pattern, std::vector<qsizetype>& starts) const
+{
+    starts.clear();
+    for (const TPatternScanner::Occurrence& o : m_occurrences) {
+        if (o.pattern == pattern)
+            starts.push_back(o.start);
     }
-    if (covered * 2 > text.size()) {
-        // The rows' own searches run many times faster than this one pass:
-        // with few rows left to decide, let them search for themselves.
-        size_t absent = 0;
-        for (size_t s = size_t(row); s < m_present.size(); ++s)
-            absent += m_present[s] ? 0 : 1;
-        if (absent < 32) {
-            std::fill(m_present.begin() + row, m_present.end(), 1);
-            return;
+}
+
+bool TRowApplier::UpdateOccurrences(int row, const QByteArray& after)
+{
+    // The ones left alone move by what the replacements before them added;
+    // one that shares a byte with a replaced stretch is gone. Patterns no
+    // later row needs are dropped on the way.
+    size_t kept = 0;
+    size_t edit = 0;
+    qsizetype shift = 0;
+    for (const TPatternScanner::Occurrence& o : m_occurrences) {
+        const qsizetype start = o.start;
+        while (edit < m_edits.size() && m_edits[edit].oldEnd <= start) {
+            shift = m_edits[edit].newEnd - m_edits[edit].oldEnd;
+            ++edit;
         }
-        windows.assign(1, {0, text.size()});
+        const bool broken = edit < m_edits.size()
+            && m_edits[edit].oldStart < start + m_scanner.Length(o.pattern);
+        if (broken || m_lastRowOfPattern[size_t(o.pattern)] <= row) {
+            --m_patternCounts[size_t(o.pattern)];
+            continue;
+        }
+        m_occurrences[kept++] = {uint32_t(start + shift), o.pattern};
     }
-    // Rows already passed may be marked too; they are not looked at again.
-    for (const auto& [from, to] : windows)
-        m_prefilter.ScanMore(QByteArrayView(text).sliced(from, to - from), m_present);
+    m_occurrences.resize(kept);
+
+    // New ones share a byte with a replacement (or straddle a deletion), so
+    // none come from a replacement made of bytes no pattern holds. The others
+    // lie within the longest source's reach around it.
+    m_activeEdits.clear();
+    for (const Edit& edit : m_edits) {
+        if (edit.newStart == edit.newEnd
+            || m_scanner.SharesBytes(QByteArrayView(after).sliced(edit.newStart, edit.newEnd - edit.newStart)))
+            m_activeEdits.push_back(edit);
+    }
+    const std::vector<Edit>& edits = m_activeEdits;
+    const qsizetype reach = m_scanner.LongestLength() - 1;
+    m_found.clear();
+    const size_t limit = OccurrenceLimit(after.size());
+    for (size_t first = 0; first < edits.size();) {
+        qsizetype from = qMax<qsizetype>(0, edits[first].newStart - reach);
+        qsizetype to = qMin(after.size(), edits[first].newEnd + reach);
+        size_t last = first + 1;
+        for (; last < edits.size() && edits[last].newStart - reach <= to; ++last)
+            to = qMin(after.size(), edits[last].newEnd + reach);
+        const size_t before = m_found.size();
+        if (!m_scanner.Scan(QByteArrayView(after).sliced(from, to - from), from, m_found, limit))
+            return false;
+        // Keep those that touch one of the replacements in this stretch; the
+        // others were there before and are kept above.
+        size_t touching = first;
+        size_t write = before;
+        for (size_t i = before; i < m_found.size(); ++i) {
+            const TPatternScanner::Occurrence o = m_found[i];
+            const qsizetype start = o.start;
+            const qsizetype end = start + m_scanner.Length(o.pattern);
+            // (An empty replacement at x is touched by one with start < x < end.)
+            while (touching < last && edits[touching].newEnd <= start)
+                ++touching;
+            const bool touches = touching < last && edits[touching].newStart < end;
+            if (touches && m_lastRowOfPattern[size_t(o.pattern)] > row)
+                m_found[write++] = o;
+        }
+        m_found.resize(write);
+        first = last;
+    }
+    if (m_occurrences.size() + m_found.size() > limit)
+        return false;
+    for (const TPatternScanner::Occurrence& o : m_found)
+        ++m_patternCounts[size_t(o.pattern)];
+    const size_t old = m_occurrences.size();
+    m_occurrences.insert(m_occurrences.end(), m_found.begin(), m_found.end());
+    std::inplace_merge(m_occurrences.begin(), m_occurrences.begin() + qsizetype(old), m_occurrences.end(),
+                       [](const auto& a, const auto& b) { return a.start < b.start; });
+    return true;
 }
 
 QByteArray TRowApplier::ApplyAllRows(const QByteArray& text)
 {
-    const bool prefilter = m_usePrefilter && m_table.DataRowCount() >= m_prefilterThreshold;
-    if (prefilter) {
-        RefreshPrefilter();
-        m_prefilter.Scan(text, m_present);
+    bool positions = m_usePrefilter && m_table.DataRowCount() >= m_prefilterThreshold;
+    if (positions) {
+        RefreshScanner();
+        positions = FindOccurrences(text);
     }
     QByteArray current = text;
     for (int row = 1; row <= m_table.LastRow(); ++row) {
         if (!m_table.IsEnabled(row) || m_table.IsRowEmpty(row))
             continue;
-        // A row whose source is absent would change nothing.
-        if (prefilter && !m_present[size_t(row - 1)])
-            continue;
+        const std::vector<qsizetype>* candidates = nullptr;
+        if (positions) {
+            const int pattern = m_rowPatterns[size_t(row - 1)].pattern;
+            // A row whose source is absent would change nothing.
+            if (pattern < 0 || m_patternCounts[size_t(pattern)] == 0)
+                continue;
+            TakeCandidates(pattern, m_candidates);
+            candidates = &m_candidates;
+        }
         const qint32 found = m_state.fileFound;
         const qint32 replaced = m_state.fileReplaced;
-        QByteArray next = ApplyRow(current, row);
-        // A row that found nothing hands back the very same text; one that
-        // changed it may have brought about the sources of later rows.
-        if (prefilter && next.constData() != current.constData())
-            UpdatePresent(row, next);
+        QByteArray next = ApplyRow(current, row, candidates);
+        if (positions && !m_edits.empty())
+            positions = UpdateOccurrences(row, next);
         current = std::move(next);
         TCellProps& props = m_table.Row(row);
         props.Found += m_state.fileFound - found;
@@ -132,7 +206,7 @@ bool TRowApplier::ShouldStop() const
     return m_host.IsShuttingDown() || (m_flags.interruptRequested && !m_state.yesToAllFiles);
 }
 
-QByteArray TRowApplier::ApplyRow(const QByteArray& text, int rowIndex)
+QByteArray TRowApplier::ApplyRow(const QByteArray& text, int rowIndex, const std::vector<qsizetype>* candidates)
 {
     const TCellProps& row = m_table.Row(rowIndex);
     const bool caseSensitive = m_options.caseSensitive || row.CaseSensitive;
@@ -151,7 +225,7 @@ QByteArray TRowApplier::ApplyRow(const QByteArray& text, int rowIndex)
         replacement = includeSource ? source + row.Target + sourceEnd : row.Target;
 
     std::optional<ByteBuilder> out; // made at the first occurrence; holds the text up to `rest`
-    m_insertions.clear();
+    m_edits.clear();
     qsizetype rest = 0;
 
     if (!source.isEmpty() && !ShouldStop()) {
@@ -161,9 +235,21 @@ QByteArray TRowApplier::ApplyRow(const QByteArray& text, int rowIndex)
         const QByteArray needleEnd = caseSensitive ? sourceEnd : FoldAscii(sourceEnd);
         const auto find = caseSensitive ? &FindBytes : &FindBytesFolded;
         const bool firstIsWord = WordByte(source.front());
+        // From the known starts: the first at or after `from` (exactly so
+        // for a case-sensitive row, the starts being found folded).
+        size_t next = 0;
+        auto nextCandidate = [&](qsizetype from) -> qsizetype {
+            for (; next < candidates->size(); ++next) {
+                const qsizetype at = (*candidates)[next];
+                if (at >= from
+                    && (!caseSensitive || std::memcmp(text.constData() + at, needle.constData(), size_t(needle.size())) == 0))
+                    return at;
+            }
+            return -1;
+        };
 
         while (!ShouldStop()) {
-            const qsizetype start = find(text, needle, rest);
+            const qsizetype start = candidates ? nextCandidate(rest) : find(text, needle, rest);
             if (start < 0)
                 break;
             const qsizetype sourceStop = start + source.size();
@@ -215,7 +301,7 @@ QByteArray TRowApplier::ApplyRow(const QByteArray& text, int rowIndex)
                 ++m_state.fileReplaced;
                 const qsizetype at = out->Size();
                 out->Append(*inserted);
-                m_insertions.emplace_back(at, out->Size());
+                m_edits.push_back({start, matchEnd, at, out->Size()});
             } else {
                 out->Append(text.constData() + start, matchEnd - start);
             }
@@ -223,9 +309,9 @@ QByteArray TRowApplier::ApplyRow(const QByteArray& text, int rowIndex)
         }
     }
 
-    m_host.SetStatusText(0, QStringLiteral("Still working, (total of %1 occurrence(s) found - %2 replaced)")
-                                .arg(m_state.fileFound)
-                                .arg(m_state.fileReplaced));
+    m_host.SetStatusText(0, QLatin1String("Still working, (total of ") + QString::number(m_state.fileFound)
+                                + QLatin1String(" occurrence(s) found - ") + QString::number(m_state.fileReplaced)
+                                + QLatin1String(" replaced)"));
     m_host.RepaintStatus();
 
     if (!out)

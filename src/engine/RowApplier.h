@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/MatchState.h"
-#include "engine/RowPrefilter.h"
+#include "engine/PatternScanner.h"
 
 #include <QByteArray>
 
@@ -23,11 +23,14 @@ public:
                 RunFlags& flags, Host& host);
 
     QByteArray ApplyAllRows(const QByteArray& text);
-    QByteArray ApplyRow(const QByteArray& text, int row);
+    // With candidates, the row takes its occurrences from there (every start
+    // of its source in text, folded, ascending) instead of searching.
+    QByteArray ApplyRow(const QByteArray& text, int row, const std::vector<qsizetype>* candidates = nullptr);
 
-    // Rows whose source does not occur in the text are passed over without a
-    // search of their own; the results are the same. Off only for tests that
-    // compare both ways.
+    // From a number of rows on, one pass over the text finds the sources of
+    // all rows, and each row works from the positions of its own; rows whose
+    // source is absent cost nothing. The results are the same either way.
+    // Off only for tests that compare both ways.
     void SetPrefilterEnabled(bool enabled) { m_usePrefilter = enabled; }
     // The number of rows from which the one pass is made (tests lower it).
     void SetPrefilterThreshold(int rows) { m_prefilterThreshold = rows; }
@@ -37,11 +40,17 @@ private:
     Decision Decide(const QByteArray& text, qsizetype restStart, qsizetype matchStart,
                     qsizetype matchEnd, const QByteArray& replacement, bool prompt);
     bool ShouldStop() const;
-    // Builds the prefilter anew when a row's source changed since last time.
-    void RefreshPrefilter();
-    // After row changed the text: the later rows whose sources it may have
-    // brought about, looked for around what it inserted.
-    void UpdatePresent(int row, const QByteArray& text);
+    // Builds the scanner anew when a row's source changed since last time.
+    void RefreshScanner();
+    // Every occurrence of the rows' sources in text; false when there are
+    // too many to keep (the rows then search for themselves).
+    bool FindOccurrences(const QByteArray& text);
+    // The starts of one pattern, ascending.
+    void TakeCandidates(int pattern, std::vector<qsizetype>& starts) const;
+    // After row changed before into after: the occurrences it left alone are
+    // moved to where they are now, the ones it broke dropped, and those its
+    // replacements brought about added. False when there are too many.
+    bool UpdateOccurrences(int row, const QByteArray& after);
 
     TReplTable& m_table;
     const TMatchOptions& m_options;
@@ -50,20 +59,28 @@ private:
     Host& m_host;
     bool m_usePrefilter = true;
     int m_prefilterThreshold = 24; // with fewer rows their own searches cost less
-    // What the prefilter was built from: per row its four texts and flags,
-    // and the table-wide include source option.
+    // What the scanner was built from: per row its source and the pattern
+    // number the source got.
     struct RowKey {
-        QByteArray source, sourceEnd, target, targetEnd;
-        bool split, bound, includeSource;
-        bool Matches(const TCellProps& row) const;
+        QByteArray source;
+        int pattern;
     };
-    std::vector<RowKey> m_prefilterRows;
-    bool m_prefilterIncludeSource = false;
-    TRowPrefilter m_prefilter;
-    qsizetype m_longestSource = 0;
-    std::vector<char> m_present;
-    // Where the last ApplyRow put replacements in its result: [start, end).
-    std::vector<std::pair<qsizetype, qsizetype>> m_insertions;
+    std::vector<RowKey> m_rowPatterns;
+    std::vector<int> m_lastRowOfPattern; // after it, a pattern is not looked for
+    TPatternScanner m_scanner;
+    // The occurrences in the current text of the patterns later rows need,
+    // ascending by start, and how many each pattern has.
+    std::vector<TPatternScanner::Occurrence> m_occurrences;
+    std::vector<TPatternScanner::Occurrence> m_found;
+    std::vector<int> m_patternCounts;
+    std::vector<qsizetype> m_candidates;
+    // What the last ApplyRow replaced: [oldStart, oldEnd) of its input became
+    // [newStart, newEnd) of its result.
+    struct Edit {
+        qsizetype oldStart, oldEnd, newStart, newEnd;
+    };
+    std::vector<Edit> m_edits;
+    std::vector<Edit> m_activeEdits; // those around which new occurrences may arise
 };
 
 } // namespace tess

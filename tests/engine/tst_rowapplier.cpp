@@ -2,11 +2,12 @@
 
 #include "engine/ByteSearch.h"
 #include "engine/ReplTable.h"
-#include "engine/RowPrefilter.h"
+#include "engine/PatternScanner.h"
 #include "engine/RowApplier.h"
 #include "system/RunFlags.h"
 
 #include <QRandomGenerator>
+#include <set>
 #include <QtTest>
 
 using namespace tess;
@@ -314,12 +315,12 @@ private Q_SLOTS:
                 bytes.append(alphabet[rng.bounded(int(alphabet.size()))]);
             return bytes;
         };
-        for (int round = 0; round < 400; ++round) {
+        for (int round = 0; round < 600; ++round) {
             Fixture with;
             Fixture without;
             with.applier.SetPrefilterThreshold(0);
             without.applier.SetPrefilterEnabled(false);
-            const int rows = 1 + rng.bounded(8);
+            const int rows = 1 + rng.bounded(round % 3 ? 8 : 30);
             for (int r = 0; r < rows; ++r) {
                 const QByteArray source = random(3);
                 const QByteArray target = random(3);
@@ -337,7 +338,7 @@ private Q_SLOTS:
             }
             if (round % 2)
                 with.options.includeSource = without.options.includeSource = true;
-            const QByteArray text = random(40);
+            const QByteArray text = random(round % 3 ? 40 : 300);
             QCOMPARE(with.Apply(text), without.Apply(text));
             QCOMPARE(with.state.fileFound, without.state.fileFound);
             QCOMPARE(with.state.fileReplaced, without.state.fileReplaced);
@@ -346,27 +347,84 @@ private Q_SLOTS:
         }
     }
 
-    void prefilterFindsWhatOccurs()
+    // Every occurrence of every pattern, overlapping ones included, folded,
+    // with the first start offset by the base.
+    void scannerFindsEveryOccurrence()
     {
         QRandomGenerator rng(7);
         for (int round = 0; round < 300; ++round) {
-            TRowPrefilter prefilter;
+            TPatternScanner scanner;
             QByteArrayList patterns;
             for (int i = rng.bounded(12); i >= 0; --i) {
                 QByteArray pattern;
                 for (int n = rng.bounded(7); n > 0; --n)
                     pattern.append("aBc\xff"[rng.bounded(4)]);
                 patterns.append(pattern);
-                prefilter.Add(pattern);
+                const int number = scanner.Add(pattern);
+                QCOMPARE(number < 0, pattern.isEmpty());
+                if (number >= 0)
+                    QCOMPARE(scanner.Add(pattern.toUpper()), number); // the same once folded
             }
             QByteArray text;
-            for (int n = rng.bounded(60); n > 0; --n)
+            for (int n = rng.bounded(round % 10 ? 60 : 40000); n > 0; --n)
                 text.append("AbCx\xff"[rng.bounded(5)]);
-            std::vector<char> present;
-            prefilter.Scan(text, present);
-            for (int i = 0; i < patterns.size(); ++i)
-                QCOMPARE(bool(present[size_t(i)]), FindBytesFolded(text, FoldAscii(patterns[i]), 0) >= 0);
+
+            std::vector<TPatternScanner::Occurrence> found;
+            QVERIFY(scanner.Scan(text, 5, found, SIZE_MAX));
+            for (size_t i = 1; i < found.size(); ++i)
+                QVERIFY(found[i - 1].start <= found[i].start);
+            std::set<std::pair<qsizetype, int>> got;
+            for (const auto& o : found)
+                QVERIFY(got.insert({o.start, o.pattern}).second);
+            std::set<std::pair<qsizetype, int>> expected;
+            const QByteArray folded = FoldAscii(text);
+            for (const QByteArray& pattern : patterns) {
+                if (pattern.isEmpty())
+                    continue;
+                const int number = scanner.Add(pattern);
+                for (qsizetype at = folded.indexOf(FoldAscii(pattern)); at >= 0;
+                     at = folded.indexOf(FoldAscii(pattern), at + 1))
+                    expected.insert({at + 5, number});
+            }
+            QCOMPARE(got, expected);
+
+            if (expected.size() > 2) {
+                found.clear();
+                QVERIFY(!scanner.Scan(text, 5, found, 2)); // stops at the limit
+                QCOMPARE(found.size(), size_t(2));
+            }
         }
+    }
+
+    // Too many occurrences to keep, at the start or after a row multiplied
+    // them: the rows search for themselves and the results stay the same.
+    void crowdedTextsGiveTheSameResults_data()
+    {
+        QTest::addColumn<QByteArray>("unit");
+        QTest::addColumn<int>("count");
+        QTest::newRow("crowded from the start") << QByteArray("ab") << 20000;
+        QTest::newRow("crowded by a row") << QByteArray("xb") << 5000;
+    }
+
+    void crowdedTextsGiveTheSameResults()
+    {
+        QFETCH(QByteArray, unit);
+        QFETCH(int, count);
+        Fixture with;
+        Fixture without;
+        with.applier.SetPrefilterThreshold(0);
+        without.applier.SetPrefilterEnabled(false);
+        for (Fixture* f : {&with, &without}) {
+            f->AddRow("b", "aa");
+            f->AddRow("a", "c");
+            f->AddRow("xc", "y");
+            f->AddRow("zz", "never");
+        }
+        const QByteArray text = unit.repeated(count);
+        const QByteArray result = with.Apply(text);
+        QCOMPARE(result, without.Apply(text));
+        QCOMPARE(with.state.fileReplaced, without.state.fileReplaced);
+        QVERIFY(result != text);
     }
 
     // The search never looks back, so a long text with many matches stays

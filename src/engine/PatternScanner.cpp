@@ -1,0 +1,243 @@
+#include "engine/PatternScanner.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <emmintrin.h>
+
+namespace tess {
+
+namespace {
+
+constexpr std::array<uint8_t, 256> MakeFold()
+{
+    std::array<uint8_t, 256> fold{};
+    for (int c = 0; c < 256; ++c)
+        fold[size_t(c)] = uint8_t(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return fold;
+}
+constexpr std::array<uint8_t, 256> kFold = MakeFold();
+
+// Positions are looked at a block at a time, from a folded copy of the block
+// (and the three bytes after it) that stays in the first-level cache.
+constexpr qsizetype kBlock = 16384;
+// Bytes readable after the folded text and after the patterns, so that
+// comparisons can read whole words.
+constexpr size_t kPadding = 8;
+
+// Whether the first count bytes of a and b are equal, reading eight at a time.
+bool EqualBytes(const uint8_t* a, const uint8_t* b, qsizetype count)
+{
+    for (; count >= 8; a += 8, b += 8, count -= 8) {
+        if (qFromLittleEndian<uint64_t>(a) != qFromLittleEndian<uint64_t>(b))
+            return false;
+    }
+    if (count == 0)
+        return true;
+    const uint64_t differing = qFromLittleEndian<uint64_t>(a) ^ qFromLittleEndian<uint64_t>(b);
+    return (differing << (64 - 8 * count)) == 0;
+}
+
+void FoldInto(const uint8_t* in, uint8_t* out, qsizetype count)
+{
+    // 'a'..'z' moved to the bottom of the signed range: one compare finds them.
+    const __m128i shift = _mm_set1_epi8(char(0x80 - 'a'));
+    const __m128i limit = _mm_set1_epi8(char(-128 + 26));
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    qsizetype i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(v, shift), limit);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi8(v, _mm_and_si128(lower, caseBit)));
+    }
+    for (; i < count; ++i)
+        out[i] = kFold[in[i]];
+}
+
+uint32_t KeyOf(const uint8_t* folded, int length)
+{
+    uint32_t key = 0;
+    for (int i = length - 1; i >= 0; --i)
+        key = (key << 8) | folded[i];
+    return key;
+}
+
+bool Has(const std::vector<uint64_t>& bitmap, uint32_t bit)
+{
+    return (bitmap[bit >> 6] >> (bit & 63)) & 1;
+}
+
+} // namespace
+
+int TPatternScanner::Add(QByteArrayView pattern)
+{
+    if (pattern.isEmpty())
+        return -1;
+    QByteArray folded(pattern.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < pattern.size(); ++i)
+        folded[i] = char(kFold[uint8_t(pattern[i])]);
+    const auto known = m_numbers.constFind(folded);
+    if (known != m_numbers.cend())
+        return *known;
+    if (!m_bytes.empty())
+        m_bytes.resize(m_bytes.size() - kPadding);
+    m_offsets.push_back(uint32_t(m_bytes.size()));
+    m_lengths.push_back(int32_t(folded.size()));
+    m_bytes.insert(m_bytes.end(), folded.begin(), folded.end());
+    m_bytes.resize(m_bytes.size() + kPadding, 0);
+    for (const char c : folded)
+        m_patternBytes[uint8_t(c) >> 6] |= uint64_t(1) << (uint8_t(c) & 63);
+    m_numbers.insert(folded, Count() - 1);
+    m_longest = qMax(m_longest, folded.size());
+    m_prepared = false;
+    return Count() - 1;
+}
+
+bool TPatternScanner::SharesBytes(QByteArrayView text) const
+{
+    for (const char c : text) {
+        const uint8_t folded = kFold[uint8_t(c)];
+        if ((m_patternBytes[folded >> 6] >> (folded & 63)) & 1)
+            return true;
+    }
+    return false;
+}
+
+void TPatternScanner::Prepare() const
+{
+    std::vector<std::pair<uint32_t, int32_t>> keys[4];
+    for (size_t index = 0; index < m_lengths.size(); ++index) {
+        const int length = std::min(m_lengths[index], 4);
+        keys[length - 1].emplace_back(KeyOf(m_bytes.data() + m_offsets[index], length), int32_t(index));
+    }
+    m_shortKeys = false;
+    for (int k = 0; k < 4; ++k) {
+        KeyTable& table = m_tables[k];
+        table = KeyTable{};
+        std::sort(keys[k].begin(), keys[k].end());
+        if (keys[k].empty())
+            continue;
+        m_shortKeys = m_shortKeys || k < 3;
+        // Some 64 bits per key keep false hits near 1.5%; at most 128 KiB.
+        const int bitmapBits = std::clamp(int(std::bit_width(keys[k].size() * 64 - 1)), 12, 20);
+        table.bitmap.assign(size_t(1) << (bitmapBits - 6), 0);
+        table.bitmapShift = uint32_t(32 - bitmapBits);
+        for (const auto& [key, pattern] : keys[k]) {
+            if (table.groupKeys.empty() || table.groupKeys.back() != key) {
+                table.groupKeys.push_back(key);
+                table.groupFirst.push_back(uint32_t(table.members.size()));
+            }
+            table.members.push_back(pattern);
+            const uint32_t bit = Mix(key) >> table.bitmapShift;
+            table.bitmap[bit >> 6] |= uint64_t(1) << (bit & 63);
+        }
+        table.groupFirst.push_back(uint32_t(table.members.size()));
+        const size_t slots = std::bit_ceil(std::max<size_t>(16, table.groupKeys.size() * 2));
+        table.slots.assign(slots, 0);
+        table.slotShift = uint32_t(32 - std::countr_zero(slots));
+        for (size_t group = 0; group < table.groupKeys.size(); ++group) {
+            size_t slot = Mix(table.groupKeys[group]) >> table.slotShift;
+            while (table.slots[slot])
+                slot = (slot + 1) & (slots - 1);
+            table.slots[slot] = uint32_t(group + 1);
+        }
+    }
+    m_prepared = true;
+}
+
+bool TPatternScanner::Check(const KeyTable& table, uint32_t key, const uint8_t* folded, qsizetype available,
+                            qsizetype start, std::vector<Occurrence>& out, size_t limit) const
+{
+    const size_t mask = table.slots.size() - 1;
+    for (size_t slot = Mix(key) >> table.slotShift;; slot = (slot + 1) & mask) {
+        const uint32_t entry = table.slots[slot];
+        if (!entry)
+            return true; // a false hit of the bitmap
+        const uint32_t group = entry - 1;
+        if (table.groupKeys[group] != key)
+            continue;
+        for (uint32_t m = table.groupFirst[group]; m < table.groupFirst[group + 1]; ++m) {
+            const int32_t pattern = table.members[m];
+            const qsizetype length = m_lengths[size_t(pattern)];
+            if (length > available || !EqualBytes(folded, m_bytes.data() + m_offsets[size_t(pattern)], length))
+                continue;
+            if (out.size() >= limit)
+                return false;
+            out.push_back({uint32_t(start), pattern});
+        }
+        return true;
+    }
+}
+
+bool TPatternScanner::Scan(QByteArrayView text, qsizetype base, std::vector<Occurrence>& out, size_t limit) const
+{
+    if (m_lengths.empty())
+        return true;
+    if (!m_prepared)
+        Prepare();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const qsizetype size = text.size();
+    // Each block is folded with the bytes a pattern starting in it may reach.
+    const qsizetype reach = m_longest - 1;
+    m_block.resize(size_t(kBlock + reach + kPadding));
+    uint8_t* folded = m_block.data();
+    const KeyTable& words = m_tables[3];
+    const uint64_t* bitmap = words.bitmap.data();
+    const uint32_t shift = words.bitmapShift;
+    auto hit = [bitmap, shift](uint32_t key) {
+        const uint32_t bit = Mix(key) >> shift;
+        return (bitmap[bit >> 6] >> (bit & 63)) & 1;
+    };
+
+    for (qsizetype block = 0; block < size; block += kBlock) {
+        const qsizetype end = std::min(size, block + kBlock);
+        FoldInto(bytes + block, folded, std::min(size, end + reach) - block);
+        const qsizetype foldedEnd = std::min(size, end + reach) - block;
+        std::fill(folded + foldedEnd, folded + foldedEnd + 8, 0);
+        auto check = [&](const KeyTable& table, uint32_t key, qsizetype s) {
+            return Check(table, key, folded + (s - block), size - s, base + s, out, limit);
+        };
+        // Starts from which four bytes can be read.
+        const qsizetype wordEnd = std::min(end, size - 3);
+        if (!m_shortKeys) {
+            if (words.empty())
+                continue;
+            qsizetype s = block;
+            // Four starts from one read; most such steps end at the first test.
+            for (; s + 4 <= wordEnd; s += 4) {
+                const uint64_t w = qFromLittleEndian<uint64_t>(folded + (s - block));
+                unsigned hits = unsigned(hit(uint32_t(w)) | hit(uint32_t(w >> 8)) << 1 | hit(uint32_t(w >> 16)) << 2
+                                         | hit(uint32_t(w >> 24)) << 3);
+                for (; hits; hits &= hits - 1) {
+                    const int i = std::countr_zero(hits);
+                    if (!check(words, uint32_t(w >> (8 * i)), s + i))
+                        return false;
+                }
+            }
+            for (; s < wordEnd; ++s) {
+                const uint32_t key = qFromLittleEndian<uint32_t>(folded + (s - block));
+                if (hit(key) && !check(words, key, s))
+                    return false;
+            }
+            continue;
+        }
+        for (qsizetype s = block; s < end; ++s) {
+            const int available = int(std::min<qsizetype>(4, size - s));
+            const uint32_t word = s < wordEnd ? qFromLittleEndian<uint32_t>(folded + (s - block))
+                                              : KeyOf(folded + (s - block), available);
+            for (int length = 1; length <= available; ++length) {
+                const KeyTable& table = m_tables[length - 1];
+                if (table.empty())
+                    continue;
+                const uint32_t key = length == 4 ? word : word & ((uint32_t(1) << (8 * length)) - 1);
+                if (Has(table.bitmap, Mix(key) >> table.bitmapShift) && !check(table, key, s))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace tess

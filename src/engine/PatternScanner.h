@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+
+#include <cstdint>
+#include <vector>
+
+namespace tess {
+
+// Finds in one pass over a text every occurrence of many patterns at once,
+// overlapping ones included, comparing with the ASCII letters folded (so it
+// answers for case-sensitive patterns too, as a superset to be checked).
+// Lets the rows of a large table be applied from the positions of their
+// sources instead of each row searching the whole text.
+class TPatternScanner {
+public:
+    struct Occurrence {
+        uint32_t start;
+        int32_t pattern;
+        friend bool operator==(const Occurrence&, const Occurrence&) = default;
+    };
+
+    // Adds a pattern and returns its number; patterns equal once folded share
+    // one number. An empty pattern gets -1 and never occurs.
+    int Add(QByteArrayView pattern);
+    int Count() const { return int(m_lengths.size()); }
+    qsizetype Length(int pattern) const { return m_lengths[size_t(pattern)]; }
+    qsizetype LongestLength() const { return m_longest; }
+    // Whether some pattern holds one of the bytes of text (folded): a text
+    // that holds none cannot be part of any occurrence.
+    bool SharesBytes(QByteArrayView text) const;
+
+    // Appends the occurrences lying wholly inside text, in ascending order of
+    // start (offset by `base`; those of one start in no particular order), stopping with false once `out` would exceed
+    // `limit` entries. Texts must be shorter than 4 GiB together with base.
+    bool Scan(QByteArrayView text, qsizetype base, std::vector<Occurrence>& out, size_t limit) const;
+
+private:
+    // Patterns by their first min(length, 4) folded bytes, read as a
+    // little-endian word; one set of tables per key length.
+    struct KeyTable {
+        std::vector<uint64_t> bitmap; // hashed keys: most positions end here
+        uint32_t bitmapShift = 0;
+        std::vector<uint32_t> slots;  // open addressing: index into groups + 1, 0 = free
+        uint32_t slotShift = 0;
+        std::vector<uint32_t> groupKeys;
+        std::vector<uint32_t> groupFirst; // into members; a group ends where the next begins
+        std::vector<int32_t> members;     // pattern numbers, grouped by key
+        bool empty() const { return members.empty(); }
+    };
+
+    void Prepare() const;
+    // The patterns of key at a start; folded holds the folded text from the
+    // start on, `available` bytes of it (and readable padding after them).
+    bool Check(const KeyTable& table, uint32_t key, const uint8_t* folded, qsizetype available, qsizetype start,
+               std::vector<Occurrence>& out, size_t limit) const;
+    static uint32_t Mix(uint32_t key) { return key * 0x9E3779B1u; }
+
+    // The folded patterns one after another, with padding for word reads.
+    std::vector<uint8_t> m_bytes;
+    std::vector<uint32_t> m_offsets;
+    std::vector<int32_t> m_lengths;
+    QHash<QByteArray, int> m_numbers; // folded pattern -> its number
+    qsizetype m_longest = 0;
+    uint64_t m_patternBytes[4] = {}; // the folded bytes of all patterns, as a set
+    mutable KeyTable m_tables[4]; // by key length - 1
+    mutable bool m_prepared = false;
+    mutable bool m_shortKeys = false;
+    // The folded block being scanned: one scan at a time per scanner.
+    mutable std::vector<uint8_t> m_block;
+};
+
+} // namespace tess
