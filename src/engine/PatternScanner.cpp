@@ -105,6 +105,31 @@ bool TPatternScanner::SharesBytes(QByteArrayView text) const
     return false;
 }
 
+bool TPatternScanner::MayTouch(QByteArrayView text, qsizetype& budget) const
+{
+    if (text.isEmpty())
+        return true;
+    if (!SharesBytes(text))
+        return false;
+    QByteArray folded(text.size(), Qt::Uninitialized);
+    FoldInto(reinterpret_cast<const uint8_t*>(text.data()), reinterpret_cast<uint8_t*>(folded.data()), text.size());
+    const QByteArrayView t(folded);
+    for (size_t index = 0; index < m_lengths.size(); ++index) {
+        const QByteArrayView p(reinterpret_cast<const char*>(m_bytes.data() + m_offsets[index]), m_lengths[index]);
+        const qsizetype overlap = qMin(p.size(), t.size());
+        budget -= p.size() + t.size() + overlap * overlap;
+        if (budget < 0)
+            return true;
+        if (t.contains(p) || p.contains(t))
+            return true;
+        for (qsizetype j = 1; j < overlap; ++j) {
+            if (p.last(j) == t.first(j) || t.last(j) == p.first(j))
+                return true;
+        }
+    }
+    return false;
+}
+
 void TPatternScanner::Prepare() const
 {
     std::vector<std::pair<uint32_t, int32_t>> keys[4];

@@ -31,6 +31,12 @@ public:
     // Whether some pattern holds one of the bytes of text (folded): a text
     // that holds none cannot be part of any occurrence.
     bool SharesBytes(QByteArrayView text) const;
+    // Whether text, put anywhere, could hold or share bytes with an occurrence
+    // of some pattern: a pattern inside it, it inside a pattern, or the end of
+    // one the start of the other. An empty text joins its neighbours: true.
+    // The comparisons are counted against budget; when it runs out the
+    // answer is a cautious true.
+    bool MayTouch(QByteArrayView text, qsizetype& budget) const;
 
     // Appends the occurrences lying wholly inside text, in ascending order of
     // start (offset by `base`; those of one start in no particular order), stopping with false once `out` would exceed

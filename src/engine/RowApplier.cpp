@@ -38,25 +38,36 @@ TRowApplier::TRowApplier(TReplTable& table, const TMatchOptions& options, TMatch
 void TRowApplier::RefreshScanner()
 {
     const int rows = qMax(m_table.LastRow(), 0);
-    // Texts are shared: an unchanged source still points at the same bytes.
-    bool same = int(m_rowPatterns.size()) == rows;
-    for (int row = 1; same && row <= rows; ++row) {
-        const QByteArray& known = m_rowPatterns[size_t(row - 1)].source;
-        const QByteArray& source = m_table.Row(row).Source;
-        same = known.constData() == source.constData() && known.size() == source.size();
+    // Texts are shared: an unchanged one still points at the same bytes.
+    auto same = [](const QByteArray& a, const QByteArray& b) {
+        return a.constData() == b.constData() && a.size() == b.size();
+    };
+    bool sameSources = int(m_rowPatterns.size()) == rows;
+    for (int row = 1; sameSources && row <= rows; ++row)
+        sameSources = same(m_rowPatterns[size_t(row - 1)].source, m_table.Row(row).Source);
+    if (!sameSources) {
+        m_rowPatterns.clear();
+        m_scanner = TPatternScanner{};
+        for (int row = 1; row <= rows; ++row) {
+            const TCellProps& r = m_table.Row(row);
+            m_rowPatterns.push_back({r.Source, QByteArray(), m_scanner.Add(r.Source), true});
+        }
+        m_lastRowOfPattern.assign(size_t(m_scanner.Count()), 0);
+        for (int row = 1; row <= rows; ++row) {
+            if (const int pattern = m_rowPatterns[size_t(row - 1)].pattern; pattern >= 0)
+                m_lastRowOfPattern[size_t(pattern)] = row;
+        }
     }
-    if (same)
-        return;
-    m_rowPatterns.clear();
-    m_scanner = TPatternScanner{};
+    // Some comparisons per row are worth it; a huge table of long texts is
+    // simply taken the cautious way.
+    qsizetype budget = 64 * 1024 * 1024;
     for (int row = 1; row <= rows; ++row) {
-        const QByteArray& source = m_table.Row(row).Source;
-        m_rowPatterns.push_back({source, m_scanner.Add(source)});
-    }
-    m_lastRowOfPattern.assign(size_t(m_scanner.Count()), 0);
-    for (int row = 1; row <= rows; ++row) {
-        if (const int pattern = m_rowPatterns[size_t(row - 1)].pattern; pattern >= 0)
-            m_lastRowOfPattern[size_t(pattern)] = row;
+        RowKey& key = m_rowPatterns[size_t(row - 1)];
+        const QByteArray& target = m_table.Row(row).Target;
+        if (!sameSources || !same(key.target, target)) {
+            key.target = target;
+            key.targetMayTouch = m_scanner.MayTouch(target, budget);
+        }
     }
 }
 
@@ -168,12 +179,174 @@ bool TRowApplier::UpdateOccurrences(int row, const QByteArray& after)
     return true;
 }
 
+bool TRowApplier::CanApplyInOnePass() const
+{
+    if (m_options.prompt)
+        return false;
+    for (int row = 1; row <= m_table.LastRow(); ++row) {
+        const TCellProps& r = m_table.Row(row);
+        if (!m_table.IsEnabled(row) || m_table.IsRowEmpty(row))
+            continue;
+        if (r.Prompt || r.Split || m_rowPatterns[size_t(row - 1)].targetMayTouch)
+            return false;
+    }
+    return true;
+}
+
+bool TRowApplier::AnyReplaced(qsizetype from, qsizetype to) const
+{
+    for (qsizetype at = from; at < to;) {
+        const uint64_t word = m_replacedBits[size_t(at >> 6)] >> (at & 63);
+        const qsizetype inWord = qMin<qsizetype>(64 - (at & 63), to - at);
+        if (inWord < 64 ? (word & ((uint64_t(1) << inWord) - 1)) : word)
+            return true;
+        at += inWord;
+    }
+    return false;
+}
+
+const QByteArray& TRowApplier::TargetOfReplacement(qsizetype at, bool byEnd) const
+{
+    // Each row's replacements are in ascending order; this is asked only
+    // beside a replaced stretch, which is rare.
+    for (const auto& [first, last] : m_rowReplacements) {
+        const auto begin = m_replacements.begin() + qsizetype(first);
+        const auto end = m_replacements.begin() + qsizetype(last);
+        const auto it = std::lower_bound(begin, end, at, [byEnd](const Replacement& r, qsizetype value) {
+            return (byEnd ? r.end : r.start) < value;
+        });
+        if (it != end && (byEnd ? it->end : it->start) == at)
+            return m_table.Row(it->row).Target;
+    }
+    Q_UNREACHABLE();
+    return m_table.Row(1).Target;
+}
+
+char TRowApplier::CurrentByteAt(const QByteArray& text, qsizetype at) const
+{
+    if (!AnyReplaced(at, at + 1))
+        return text[at];
+    return TargetOfReplacement(at, false).front(); // targets are not empty here
+}
+
+char TRowApplier::CurrentByteBefore(const QByteArray& text, qsizetype at) const
+{
+    if (!AnyReplaced(at - 1, at))
+        return text[at - 1];
+    return TargetOfReplacement(at, true).back();
+}
+
+void TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int pattern)
+{
+    const TCellProps& row = m_table.Row(rowIndex);
+    const bool caseSensitive = m_options.caseSensitive || row.CaseSensitive;
+    const bool wholeWords = m_options.wholeWords || row.WholeWords;
+    const QByteArray& source = row.Source;
+    const qsizetype length = source.size();
+    const bool firstIsWord = WordByte(source.front());
+    const bool lastIsWord = WordByte(source.back());
+    const size_t firstReplacement = m_replacements.size();
+
+    // As ApplyRow: from the left, each occurrence taken whole, the next one
+    // looked for after it; here the occurrences are those of the original
+    // text that no earlier row replaced a byte of.
+    qsizetype rest = 0;
+    for (uint32_t i = m_groupStart[size_t(pattern)]; i < m_groupStart[size_t(pattern) + 1]; ++i) {
+        if (ShouldStop())
+            break;
+        const qsizetype start = m_grouped[i];
+        const qsizetype end = start + length;
+        if (start < rest
+            || (caseSensitive && std::memcmp(text.constData() + start, source.constData(), size_t(length)) != 0)
+            || AnyReplaced(start, end))
+            continue;
+        bool counts = true;
+        if (wholeWords) {
+            if (firstIsWord && start > 0 && WordByte(CurrentByteBefore(text, start)))
+                counts = false;
+            if (lastIsWord && end < text.size() && WordByte(CurrentByteAt(text, end)))
+                counts = false;
+        }
+        if (counts) {
+            ++m_state.fileFound;
+            if (Decide(text, rest, start, end, row.Target, false) == Decision::Replace) {
+                ++m_state.fileReplaced;
+                m_replacements.push_back({start, end, rowIndex});
+            }
+        }
+        rest = end;
+    }
+    // The row saw its input text throughout; its own replacements count
+    // from the next row on.
+    for (size_t r = firstReplacement; r < m_replacements.size(); ++r) {
+        for (qsizetype at = m_replacements[r].start; at < m_replacements[r].end; ++at)
+            m_replacedBits[size_t(at >> 6)] |= uint64_t(1) << (at & 63);
+    }
+    if (m_replacements.size() > firstReplacement)
+        m_rowReplacements.emplace_back(firstReplacement, m_replacements.size());
+    SetWorkingStatus();
+}
+
+QByteArray TRowApplier::ApplyInOnePass(const QByteArray& text)
+{
+    // The occurrences by pattern, each group keeping the ascending order.
+    const size_t patterns = size_t(m_scanner.Count());
+    m_groupStart.assign(patterns + 1, 0);
+    for (const TPatternScanner::Occurrence& o : m_occurrences)
+        ++m_groupStart[size_t(o.pattern) + 1];
+    for (size_t p = 0; p < patterns; ++p)
+        m_groupStart[p + 1] += m_groupStart[p];
+    m_grouped.resize(m_occurrences.size());
+    {
+        std::vector<uint32_t> fill(m_groupStart.begin(), m_groupStart.end() - 1);
+        for (const TPatternScanner::Occurrence& o : m_occurrences)
+            m_grouped[fill[size_t(o.pattern)]++] = o.start;
+    }
+    m_replacedBits.assign(size_t(text.size() / 64 + 1), 0);
+    m_replacements.clear();
+    m_rowReplacements.clear();
+
+    for (int row = 1; row <= m_table.LastRow(); ++row) {
+        if (!m_table.IsEnabled(row) || m_table.IsRowEmpty(row))
+            continue;
+        const int pattern = m_rowPatterns[size_t(row - 1)].pattern;
+        // A row whose source is absent would change nothing.
+        if (pattern < 0 || m_patternCounts[size_t(pattern)] == 0)
+            continue;
+        const qint32 found = m_state.fileFound;
+        const qint32 replaced = m_state.fileReplaced;
+        ApplyRowInOnePass(text, row, pattern);
+        TCellProps& props = m_table.Row(row);
+        props.Found += m_state.fileFound - found;
+        props.Replaced += m_state.fileReplaced - replaced;
+    }
+    if (m_replacements.empty())
+        return text;
+
+    std::sort(m_replacements.begin(), m_replacements.end(),
+              [](const Replacement& a, const Replacement& b) { return a.start < b.start; });
+    qsizetype grown = 0;
+    for (const Replacement& r : m_replacements)
+        grown += m_table.Row(r.row).Target.size() - (r.end - r.start);
+    ByteBuilder out(text.size() + qMax<qsizetype>(grown, 0));
+    qsizetype copied = 0;
+    for (const Replacement& r : m_replacements) {
+        out.Append(text.constData() + copied, r.start - copied);
+        out.Append(m_table.Row(r.row).Target);
+        copied = r.end;
+    }
+    out.Append(text.constData() + copied, text.size() - copied);
+    return out.Take();
+}
+
 QByteArray TRowApplier::ApplyAllRows(const QByteArray& text)
 {
     bool positions = m_usePrefilter && m_table.DataRowCount() >= m_prefilterThreshold;
     if (positions) {
         RefreshScanner();
         positions = FindOccurrences(text);
+        if (positions && CanApplyInOnePass())
+            return ApplyInOnePass(text);
     }
     QByteArray current = text;
     for (int row = 1; row <= m_table.LastRow(); ++row) {
@@ -199,6 +372,14 @@ QByteArray TRowApplier::ApplyAllRows(const QByteArray& text)
         props.Replaced += m_state.fileReplaced - replaced;
     }
     return current;
+}
+
+void TRowApplier::SetWorkingStatus()
+{
+    m_host.SetStatusText(0, QLatin1String("Still working, (total of ") + QString::number(m_state.fileFound)
+                                + QLatin1String(" occurrence(s) found - ") + QString::number(m_state.fileReplaced)
+                                + QLatin1String(" replaced)"));
+    m_host.RepaintStatus();
 }
 
 bool TRowApplier::ShouldStop() const
@@ -309,10 +490,7 @@ QByteArray TRowApplier::ApplyRow(const QByteArray& text, int rowIndex, const std
         }
     }
 
-    m_host.SetStatusText(0, QLatin1String("Still working, (total of ") + QString::number(m_state.fileFound)
-                                + QLatin1String(" occurrence(s) found - ") + QString::number(m_state.fileReplaced)
-                                + QLatin1String(" replaced)"));
-    m_host.RepaintStatus();
+    SetWorkingStatus();
 
     if (!out)
         return text;

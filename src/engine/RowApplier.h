@@ -40,6 +40,8 @@ private:
     Decision Decide(const QByteArray& text, qsizetype restStart, qsizetype matchStart,
                     qsizetype matchEnd, const QByteArray& replacement, bool prompt);
     bool ShouldStop() const;
+    // Once per row and file: the counts so far in the status line.
+    void SetWorkingStatus();
     // Builds the scanner anew when a row's source changed since last time.
     void RefreshScanner();
     // Every occurrence of the rows' sources in text; false when there are
@@ -52,6 +54,20 @@ private:
     // replacements brought about added. False when there are too many.
     bool UpdateOccurrences(int row, const QByteArray& after);
 
+    // When no row asks, none is split and no target can make or join an
+    // occurrence of a source, every occurrence a row meets was in the text
+    // from the start: the rows then work on the original positions alone and
+    // the result is built once.
+    bool CanApplyInOnePass() const;
+    QByteArray ApplyInOnePass(const QByteArray& text);
+    void ApplyRowInOnePass(const QByteArray& text, int row, int pattern);
+    bool AnyReplaced(qsizetype from, qsizetype to) const;
+    // The first byte after and the last byte before a stretch of the
+    // original text, as the text stands now.
+    char CurrentByteAt(const QByteArray& text, qsizetype at) const;
+    char CurrentByteBefore(const QByteArray& text, qsizetype at) const;
+    const QByteArray& TargetOfReplacement(qsizetype at, bool byEnd) const;
+
     TReplTable& m_table;
     const TMatchOptions& m_options;
     TMatchState& m_state;
@@ -59,11 +75,13 @@ private:
     Host& m_host;
     bool m_usePrefilter = true;
     int m_prefilterThreshold = 24; // with fewer rows their own searches cost less
-    // What the scanner was built from: per row its source and the pattern
-    // number the source got.
+    // What the scanner was built from: per row its source, the pattern number
+    // the source got, and what its target may do to the sources.
     struct RowKey {
         QByteArray source;
+        QByteArray target;
         int pattern;
+        bool targetMayTouch; // its target may make or join an occurrence of a source
     };
     std::vector<RowKey> m_rowPatterns;
     std::vector<int> m_lastRowOfPattern; // after it, a pattern is not looked for
@@ -81,6 +99,17 @@ private:
     };
     std::vector<Edit> m_edits;
     std::vector<Edit> m_activeEdits; // those around which new occurrences may arise
+    // One pass: the occurrences grouped by pattern (each group ascending),
+    // the replaced bytes of the original text as bits, and what replaced them.
+    std::vector<uint32_t> m_grouped;
+    std::vector<uint32_t> m_groupStart;
+    std::vector<uint64_t> m_replacedBits;
+    struct Replacement {
+        qsizetype start, end;
+        int row;
+    };
+    std::vector<Replacement> m_replacements;
+    std::vector<std::pair<size_t, size_t>> m_rowReplacements; // per row that replaced: its part of the above
 };
 
 } // namespace tess

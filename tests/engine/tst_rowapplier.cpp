@@ -305,16 +305,30 @@ private Q_SLOTS:
     // Skipping the rows whose source is absent must give exactly what the
     // rows give one by one: random tables over small alphabets, where
     // replacements often create or destroy later rows' sources.
+    void prefilterChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("targetBytes");
+        QTest::addColumn<bool>("splitRows");
+        // Targets that make and break sources, with split rows.
+        QTest::newRow("targets like sources") << QByteArray("abAB -\n") << true;
+        // Targets that can never touch a source: the rows work in one pass.
+        QTest::newRow("targets of other bytes") << QByteArray("XY#") << false;
+        // Some of them can, some cannot.
+        QTest::newRow("targets sharing some bytes") << QByteArray("bX-") << false;
+    }
+
     void prefilterChangesNothing()
     {
+        QFETCH(QByteArray, targetBytes);
+        QFETCH(bool, splitRows);
         QRandomGenerator rng(99);
-        const QByteArray alphabet("abAB -\n");
-        auto random = [&](int max) {
+        auto random = [&](const QByteArray& alphabet, int min, int max) {
             QByteArray bytes;
-            for (int i = rng.bounded(max + 1); i > 0; --i)
+            for (int i = min + rng.bounded(max - min + 1); i > 0; --i)
                 bytes.append(alphabet[rng.bounded(int(alphabet.size()))]);
             return bytes;
         };
+        const QByteArray alphabet("abAB -\n");
         for (int round = 0; round < 600; ++round) {
             Fixture with;
             Fixture without;
@@ -322,9 +336,10 @@ private Q_SLOTS:
             without.applier.SetPrefilterEnabled(false);
             const int rows = 1 + rng.bounded(round % 3 ? 8 : 30);
             for (int r = 0; r < rows; ++r) {
-                const QByteArray source = random(3);
-                const QByteArray target = random(3);
-                const int flags = rng.bounded(32);
+                const QByteArray source = random(alphabet, 0, 3);
+                const QByteArray target = random(targetBytes, splitRows ? 0 : 1, 3);
+                const int flags = rng.bounded(32) & (splitRows ? 31 : ~(4 | 8));
+                const bool disabled = rng.bounded(12) == 0;
                 for (Fixture* f : {&with, &without}) {
                     TCellProps& row = f->AddRow(source, target);
                     row.CaseSensitive = flags & 1;
@@ -333,12 +348,12 @@ private Q_SLOTS:
                     row.Bound = (flags & 12) == 12;
                     row.SourceEnd = "b";
                     row.TargetEnd = "X";
-                    row.Disabled = flags == 31;
+                    row.Disabled = disabled;
                 }
             }
             if (round % 2)
                 with.options.includeSource = without.options.includeSource = true;
-            const QByteArray text = random(round % 3 ? 40 : 300);
+            const QByteArray text = random(alphabet, 0, round % 3 ? 40 : 300);
             QCOMPARE(with.Apply(text), without.Apply(text));
             QCOMPARE(with.state.fileFound, without.state.fileFound);
             QCOMPARE(with.state.fileReplaced, without.state.fileReplaced);
@@ -394,6 +409,36 @@ private Q_SLOTS:
                 QCOMPARE(found.size(), size_t(2));
             }
         }
+    }
+
+    // Whether a target put anywhere could make or join an occurrence.
+    void targetMayTouchAPattern_data()
+    {
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<qsizetype>("budget");
+        QTest::addColumn<bool>("touches");
+        QTest::newRow("no byte in common") << QByteArray("foo") << QByteArray("bar") << qsizetype(1000) << false;
+        QTest::newRow("common bytes, no overlap") << QByteArray("abc") << QByteArray("xbx") << qsizetype(1000) << false;
+        QTest::newRow("target ends as pattern starts") << QByteArray("abc") << QByteArray("xa") << qsizetype(1000) << true;
+        QTest::newRow("pattern ends as target starts") << QByteArray("abc") << QByteArray("cx") << qsizetype(1000) << true;
+        QTest::newRow("pattern inside target") << QByteArray("abc") << QByteArray("xabcx") << qsizetype(1000) << true;
+        QTest::newRow("target inside pattern") << QByteArray("abcd") << QByteArray("bc") << qsizetype(1000) << true;
+        QTest::newRow("folded") << QByteArray("ABC") << QByteArray("xa") << qsizetype(1000) << true;
+        QTest::newRow("empty target joins") << QByteArray("abc") << QByteArray() << qsizetype(1000) << true;
+        QTest::newRow("out of budget") << QByteArray("abc") << QByteArray("xbx") << qsizetype(1) << true;
+    }
+
+    void targetMayTouchAPattern()
+    {
+        QFETCH(QByteArray, pattern);
+        QFETCH(QByteArray, target);
+        QFETCH(qsizetype, budget);
+        QFETCH(bool, touches);
+        TPatternScanner scanner;
+        scanner.Add("zzzz");
+        scanner.Add(pattern);
+        QCOMPARE(scanner.MayTouch(target, budget), touches);
     }
 
     // Too many occurrences to keep, at the start or after a row multiplied
