@@ -3,6 +3,7 @@
 #include "engine/ByteBuilder.h"
 #include "engine/ByteSearch.h"
 #include "engine/ReplTable.h"
+#include "engine/TableView.h"
 #include "engine/WordBytes.h"
 #include "system/Host.h"
 #include "system/RunFlags.h"
@@ -35,40 +36,78 @@ TRowApplier::TRowApplier(TReplTable& table, const TMatchOptions& options, TMatch
 {
 }
 
-void TRowApplier::RefreshScanner()
+bool TRowApplier::RowKey::Same(const TCellProps& r) const
 {
-    const int rows = qMax(m_table.LastRow(), 0);
     // Texts are shared: an unchanged one still points at the same bytes.
     auto same = [](const QByteArray& a, const QByteArray& b) {
         return a.constData() == b.constData() && a.size() == b.size();
     };
-    bool sameSources = int(m_rowPatterns.size()) == rows;
-    for (int row = 1; sameSources && row <= rows; ++row)
-        sameSources = same(m_rowPatterns[size_t(row - 1)].source, m_table.Row(row).Source);
+    return same(source, r.Source) && same(target, r.Target) && same(sourceEnd, r.SourceEnd)
+        && same(targetEnd, r.TargetEnd) && flags == Flags(r);
+}
+
+int TRowApplier::RowKey::Flags(const TCellProps& r)
+{
+    return int(r.Disabled) | int(r.Prompt) << 1 | int(r.Split) << 2 | int(r.Bound) << 3;
+}
+
+void TRowApplier::PlanRows()
+{
+    const int rows = qMax(m_table.LastRow(), 0);
+    // The table may be edited between files; most of the time it was not.
+    const bool editing = m_table.View() && m_table.View()->TextBeingEdited().has_value();
+    bool unchanged = m_planned && !editing && int(m_rowKeys.size()) == rows
+        && m_plannedPrompt == m_options.prompt;
+    for (int row = 1; unchanged && row <= rows; ++row)
+        unchanged = m_rowKeys[size_t(row - 1)].Same(m_table.Row(row));
+    if (unchanged)
+        return;
+
+    bool sameSources = int(m_rowKeys.size()) == rows;
+    for (int row = 1; sameSources && row <= rows; ++row) {
+        const QByteArray& known = m_rowKeys[size_t(row - 1)].source;
+        const QByteArray& source = m_table.Row(row).Source;
+        sameSources = known.constData() == source.constData() && known.size() == source.size();
+    }
     if (!sameSources) {
-        m_rowPatterns.clear();
+        m_rowKeys.assign(size_t(rows), RowKey{});
         m_scanner = TPatternScanner{};
         for (int row = 1; row <= rows; ++row) {
-            const TCellProps& r = m_table.Row(row);
-            m_rowPatterns.push_back({r.Source, QByteArray(), m_scanner.Add(r.Source), true});
+            RowKey& key = m_rowKeys[size_t(row - 1)];
+            key.source = m_table.Row(row).Source;
+            key.pattern = m_scanner.Add(key.source);
         }
         m_lastRowOfPattern.assign(size_t(m_scanner.Count()), 0);
+        m_patternCounts.assign(size_t(m_scanner.Count()), 0);
+        m_patternGroups.assign(size_t(m_scanner.Count()), -1);
+        m_occurrences.clear();
         for (int row = 1; row <= rows; ++row) {
-            if (const int pattern = m_rowPatterns[size_t(row - 1)].pattern; pattern >= 0)
+            if (const int pattern = m_rowKeys[size_t(row - 1)].pattern; pattern >= 0)
                 m_lastRowOfPattern[size_t(pattern)] = row;
         }
     }
     // Some comparisons per row are worth it; a huge table of long texts is
     // simply taken the cautious way.
     qsizetype budget = 64 * 1024 * 1024;
+    m_activeRows.clear();
+    m_onePass = !m_options.prompt;
     for (int row = 1; row <= rows; ++row) {
-        RowKey& key = m_rowPatterns[size_t(row - 1)];
-        const QByteArray& target = m_table.Row(row).Target;
-        if (!sameSources || !same(key.target, target)) {
-            key.target = target;
-            key.targetMayTouch = m_scanner.MayTouch(target, budget);
-        }
+        RowKey& key = m_rowKeys[size_t(row - 1)];
+        const TCellProps& r = m_table.Row(row);
+        if (!sameSources || key.target.constData() != r.Target.constData() || key.target.size() != r.Target.size())
+            key.targetMayTouch = m_scanner.MayTouch(r.Target, budget);
+        key.target = r.Target;
+        key.sourceEnd = r.SourceEnd;
+        key.targetEnd = r.TargetEnd;
+        key.flags = RowKey::Flags(r);
+        if (r.Disabled || m_table.IsRowEmpty(row))
+            continue;
+        m_onePass = m_onePass && !r.Prompt && !r.Split && !key.targetMayTouch;
+        if (key.pattern >= 0)
+            m_activeRows.push_back(row);
     }
+    m_plannedPrompt = m_options.prompt;
+    m_planned = !editing;
 }
 
 namespace {
@@ -84,12 +123,15 @@ size_t OccurrenceLimit(qsizetype textSize)
 
 bool TRowApplier::FindOccurrences(const QByteArray& text)
 {
+    // Only the patterns of the last file have counts to clear.
+    for (const TPatternScanner::Occurrence& o : m_occurrences)
+        m_patternCounts[size_t(o.pattern)] = 0;
     m_occurrences.clear();
-    if (text.size() >= qsizetype(UINT32_MAX))
+    if (text.size() >= qsizetype(UINT32_MAX)
+        || !m_scanner.Scan(text, 0, m_occurrences, OccurrenceLimit(text.size()))) {
+        m_occurrences.clear();
         return false;
-    if (!m_scanner.Scan(text, 0, m_occurrences, OccurrenceLimit(text.size())))
-        return false;
-    m_patternCounts.assign(size_t(m_scanner.Count()), 0);
+    }
     for (const TPatternScanner::Occurrence& o : m_occurrences)
         ++m_patternCounts[size_t(o.pattern)];
     return true;
@@ -179,20 +221,6 @@ bool TRowApplier::UpdateOccurrences(int row, const QByteArray& after)
     return true;
 }
 
-bool TRowApplier::CanApplyInOnePass() const
-{
-    if (m_options.prompt)
-        return false;
-    for (int row = 1; row <= m_table.LastRow(); ++row) {
-        const TCellProps& r = m_table.Row(row);
-        if (!m_table.IsEnabled(row) || m_table.IsRowEmpty(row))
-            continue;
-        if (r.Prompt || r.Split || m_rowPatterns[size_t(row - 1)].targetMayTouch)
-            return false;
-    }
-    return true;
-}
-
 bool TRowApplier::AnyReplaced(qsizetype from, qsizetype to) const
 {
     for (qsizetype at = from; at < to;) {
@@ -236,7 +264,7 @@ char TRowApplier::CurrentByteBefore(const QByteArray& text, qsizetype at) const
     return TargetOfReplacement(at, true).back();
 }
 
-void TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int pattern)
+void TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int group)
 {
     const TCellProps& row = m_table.Row(rowIndex);
     const bool caseSensitive = m_options.caseSensitive || row.CaseSensitive;
@@ -251,7 +279,7 @@ void TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int pa
     // looked for after it; here the occurrences are those of the original
     // text that no earlier row replaced a byte of.
     qsizetype rest = 0;
-    for (uint32_t i = m_groupStart[size_t(pattern)]; i < m_groupStart[size_t(pattern) + 1]; ++i) {
+    for (uint32_t i = m_groupStart[size_t(group)]; i < m_groupStart[size_t(group) + 1]; ++i) {
         if (ShouldStop())
             break;
         const qsizetype start = m_grouped[i];
@@ -289,37 +317,43 @@ void TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int pa
 
 QByteArray TRowApplier::ApplyInOnePass(const QByteArray& text)
 {
-    // The occurrences by pattern, each group keeping the ascending order.
-    const size_t patterns = size_t(m_scanner.Count());
-    m_groupStart.assign(patterns + 1, 0);
-    for (const TPatternScanner::Occurrence& o : m_occurrences)
-        ++m_groupStart[size_t(o.pattern) + 1];
-    for (size_t p = 0; p < patterns; ++p)
-        m_groupStart[p + 1] += m_groupStart[p];
-    m_grouped.resize(m_occurrences.size());
-    {
-        std::vector<uint32_t> fill(m_groupStart.begin(), m_groupStart.end() - 1);
-        for (const TPatternScanner::Occurrence& o : m_occurrences)
-            m_grouped[fill[size_t(o.pattern)]++] = o.start;
+    // The occurrences by pattern, each group keeping the ascending order;
+    // only the patterns that occur get a group.
+    m_groupStart.clear();
+    m_groupStart.push_back(0);
+    for (const TPatternScanner::Occurrence& o : m_occurrences) {
+        int& group = m_patternGroups[size_t(o.pattern)];
+        if (group < 0) {
+            group = int(m_groupStart.size()) - 1;
+            m_groupStart.push_back(0);
+        }
+        ++m_groupStart[size_t(group) + 1];
     }
+    for (size_t g = 1; g < m_groupStart.size(); ++g)
+        m_groupStart[g] += m_groupStart[g - 1];
+    m_grouped.resize(m_occurrences.size());
+    m_groupFill.assign(m_groupStart.begin(), m_groupStart.end() - 1);
+    for (const TPatternScanner::Occurrence& o : m_occurrences)
+        m_grouped[m_groupFill[size_t(m_patternGroups[size_t(o.pattern)])]++] = o.start;
+
     m_replacedBits.assign(size_t(text.size() / 64 + 1), 0);
     m_replacements.clear();
     m_rowReplacements.clear();
 
-    for (int row = 1; row <= m_table.LastRow(); ++row) {
-        if (!m_table.IsEnabled(row) || m_table.IsRowEmpty(row))
-            continue;
-        const int pattern = m_rowPatterns[size_t(row - 1)].pattern;
+    for (const int row : m_activeRows) {
+        const int group = m_patternGroups[size_t(m_rowKeys[size_t(row - 1)].pattern)];
         // A row whose source is absent would change nothing.
-        if (pattern < 0 || m_patternCounts[size_t(pattern)] == 0)
+        if (group < 0)
             continue;
         const qint32 found = m_state.fileFound;
         const qint32 replaced = m_state.fileReplaced;
-        ApplyRowInOnePass(text, row, pattern);
+        ApplyRowInOnePass(text, row, group);
         TCellProps& props = m_table.Row(row);
         props.Found += m_state.fileFound - found;
         props.Replaced += m_state.fileReplaced - replaced;
     }
+    for (const TPatternScanner::Occurrence& o : m_occurrences)
+        m_patternGroups[size_t(o.pattern)] = -1;
     if (m_replacements.empty())
         return text;
 
@@ -343,9 +377,9 @@ QByteArray TRowApplier::ApplyAllRows(const QByteArray& text)
 {
     bool positions = m_usePrefilter && m_table.DataRowCount() >= m_prefilterThreshold;
     if (positions) {
-        RefreshScanner();
+        PlanRows();
         positions = FindOccurrences(text);
-        if (positions && CanApplyInOnePass())
+        if (positions && m_onePass)
             return ApplyInOnePass(text);
     }
     QByteArray current = text;
@@ -354,7 +388,7 @@ QByteArray TRowApplier::ApplyAllRows(const QByteArray& text)
             continue;
         const std::vector<qsizetype>* candidates = nullptr;
         if (positions) {
-            const int pattern = m_rowPatterns[size_t(row - 1)].pattern;
+            const int pattern = m_rowKeys[size_t(row - 1)].pattern;
             // A row whose source is absent would change nothing.
             if (pattern < 0 || m_patternCounts[size_t(pattern)] == 0)
                 continue;
@@ -376,6 +410,11 @@ QByteArray TRowApplier::ApplyAllRows(const QByteArray& text)
 
 void TRowApplier::SetWorkingStatus()
 {
+    // Once per row, as long as that is not more often than a screen shows:
+    // a table of many rows over many small files would spend its time here.
+    if (m_sinceStatus.isValid() && m_sinceStatus.elapsed() < StatusInterval)
+        return;
+    m_sinceStatus.start();
     m_host.SetStatusText(0, QLatin1String("Still working, (total of ") + QString::number(m_state.fileFound)
                                 + QLatin1String(" occurrence(s) found - ") + QString::number(m_state.fileReplaced)
                                 + QLatin1String(" replaced)"));

@@ -4,6 +4,7 @@
 #include "engine/PatternScanner.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 
 #include <vector>
 
@@ -42,8 +43,11 @@ private:
     bool ShouldStop() const;
     // Once per row and file: the counts so far in the status line.
     void SetWorkingStatus();
-    // Builds the scanner anew when a row's source changed since last time.
-    void RefreshScanner();
+    static constexpr int StatusInterval = 15; // ms
+    QElapsedTimer m_sinceStatus;
+    // Builds the scanner anew when a row's source changed since last time,
+    // and finds the rows to apply and whether they can go in one pass.
+    void PlanRows();
     // Every occurrence of the rows' sources in text; false when there are
     // too many to keep (the rows then search for themselves).
     bool FindOccurrences(const QByteArray& text);
@@ -58,9 +62,8 @@ private:
     // occurrence of a source, every occurrence a row meets was in the text
     // from the start: the rows then work on the original positions alone and
     // the result is built once.
-    bool CanApplyInOnePass() const;
     QByteArray ApplyInOnePass(const QByteArray& text);
-    void ApplyRowInOnePass(const QByteArray& text, int row, int pattern);
+    void ApplyRowInOnePass(const QByteArray& text, int row, int group);
     bool AnyReplaced(qsizetype from, qsizetype to) const;
     // The first byte after and the last byte before a stretch of the
     // original text, as the text stands now.
@@ -75,16 +78,22 @@ private:
     Host& m_host;
     bool m_usePrefilter = true;
     int m_prefilterThreshold = 24; // with fewer rows their own searches cost less
-    // What the scanner was built from: per row its source, the pattern number
-    // the source got, and what its target may do to the sources.
+    // What the plan was made from, per row: its texts and flags, the pattern
+    // number its source got, and what its target may do to the sources.
     struct RowKey {
-        QByteArray source;
-        QByteArray target;
-        int pattern;
-        bool targetMayTouch; // its target may make or join an occurrence of a source
+        QByteArray source, target, sourceEnd, targetEnd;
+        int flags = 0;
+        int pattern = -1;
+        bool targetMayTouch = true; // may make or join an occurrence of a source
+        bool Same(const TCellProps& row) const;
+        static int Flags(const TCellProps& row);
     };
-    std::vector<RowKey> m_rowPatterns;
+    std::vector<RowKey> m_rowKeys;
+    bool m_planned = false;
+    bool m_plannedPrompt = false;
     std::vector<int> m_lastRowOfPattern; // after it, a pattern is not looked for
+    std::vector<int> m_activeRows;       // enabled, not empty, with a source
+    bool m_onePass = false;
     TPatternScanner m_scanner;
     // The occurrences in the current text of the patterns later rows need,
     // ascending by start, and how many each pattern has.
@@ -103,6 +112,8 @@ private:
     // the replaced bytes of the original text as bits, and what replaced them.
     std::vector<uint32_t> m_grouped;
     std::vector<uint32_t> m_groupStart;
+    std::vector<uint32_t> m_groupFill;
+    std::vector<int> m_patternGroups; // -1 between files
     std::vector<uint64_t> m_replacedBits;
     struct Replacement {
         qsizetype start, end;
