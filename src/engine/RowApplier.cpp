@@ -375,23 +375,22 @@ QByteArray TRowApplier::ApplyInOnePass(const QByteArray& text)
 
 QByteArray TRowApplier::ApplyAllRows(const QByteArray& text)
 {
-    bool positions = m_usePrefilter && m_table.DataRowCount() >= m_prefilterThreshold;
-    if (positions) {
+    const bool planned = m_usePrefilter && m_table.DataRowCount() >= m_prefilterThreshold;
+    bool positions = false;
+    if (planned) {
         PlanRows();
         positions = FindOccurrences(text);
         if (positions && m_onePass)
             return ApplyInOnePass(text);
     }
     QByteArray current = text;
-    for (int row = 1; row <= m_table.LastRow(); ++row) {
-        if (!m_table.IsEnabled(row) || m_table.IsRowEmpty(row))
-            continue;
+    auto apply = [&](int row) {
         const std::vector<qsizetype>* candidates = nullptr;
         if (positions) {
             const int pattern = m_rowKeys[size_t(row - 1)].pattern;
             // A row whose source is absent would change nothing.
-            if (pattern < 0 || m_patternCounts[size_t(pattern)] == 0)
-                continue;
+            if (m_patternCounts[size_t(pattern)] == 0)
+                return;
             TakeCandidates(pattern, m_candidates);
             candidates = &m_candidates;
         }
@@ -404,6 +403,16 @@ QByteArray TRowApplier::ApplyAllRows(const QByteArray& text)
         TCellProps& props = m_table.Row(row);
         props.Found += m_state.fileFound - found;
         props.Replaced += m_state.fileReplaced - replaced;
+    };
+    if (planned) {
+        // The rows with a source: the others change nothing.
+        for (const int row : m_activeRows)
+            apply(row);
+    } else {
+        for (int row = 1; row <= m_table.LastRow(); ++row) {
+            if (m_table.IsEnabled(row) && !m_table.IsRowEmpty(row))
+                apply(row);
+        }
     }
     return current;
 }
