@@ -22,7 +22,15 @@ QByteArray& Field(TCellProps& row, CellPart part)
 TCellProps& TReplTable::Row(int row)
 {
     Q_ASSERT(Exists(row));
+    ++m_revision; // the caller may change the row through the reference
     return m_rows[size_t(row)];
+}
+
+void TReplTable::AddCounts(int row, qint32 found, qint32 replaced)
+{
+    Q_ASSERT(Exists(row));
+    m_rows[size_t(row)].Found += found;
+    m_rows[size_t(row)].Replaced += replaced;
 }
 
 const TCellProps& TReplTable::Row(int row) const
@@ -44,6 +52,7 @@ void TReplTable::SetText(int row, CellPart part, const QByteArray& text)
         InsertRow(row);
     if (!Exists(row))
         return;
+    ++m_revision;
     Field(m_rows[size_t(row)], part) = text;
 }
 
@@ -64,12 +73,14 @@ bool TReplTable::IsRowEmpty(int row) const
 
 void TReplTable::ResetRow(int row)
 {
+    ++m_revision;
     if (Exists(row))
         m_rows[size_t(row)] = TCellProps{};
 }
 
 void TReplTable::AppendRow()
 {
+    ++m_revision;
     m_rows.emplace_back();
 }
 
@@ -77,18 +88,21 @@ void TReplTable::InsertRow(int index)
 {
     if (index < 0 || index > RecordCount())
         return;
+    ++m_revision;
     m_rows.insert(m_rows.begin() + index, TCellProps{});
     NotifyRowsChanged();
 }
 
 void TReplTable::DeleteRow(int index)
 {
+    ++m_revision;
     if (Exists(index))
         m_rows.erase(m_rows.begin() + index);
 }
 
 void TReplTable::ClearTable()
 {
+    ++m_revision;
     m_rows.clear();
     AppendRow();
     AppendRow();
@@ -123,6 +137,7 @@ void TReplTable::RemoveFirstEmptyRow()
 
 void TReplTable::RemoveRow(int row)
 {
+    ++m_revision;
     if (m_view)
         m_view->RemoveGridRow(row);
     else
@@ -149,6 +164,7 @@ void TReplTable::SetSplit(int row, bool split)
 {
     if (!Exists(row))
         return;
+    ++m_revision;
     TCellProps& r = m_rows[size_t(row)];
     r.Split = split;
     if (!split)

@@ -36,6 +36,11 @@ public:
     // Direct access to a record; the index must exist.
     TCellProps& Row(int row);
     const TCellProps& Row(int row) const;
+    // Changes with every change the table may have seen: every call that
+    // alters rows, and every hand-out of a row to change.
+    quint64 Revision() const { return m_revision; }
+    // Adds to a row's counters; not a change of what the row does.
+    void AddCounts(int row, qint32 found, qint32 replaced);
 
     QByteArray GetSource(int row) const { return Text(row, CellPart::Source); }
     QByteArray GetSourceEnd(int row) const { return Text(row, CellPart::SourceEnd); }
@@ -75,6 +80,7 @@ private:
     void RemoveRow(int row); // through the grid when there is one
 
     std::vector<TCellProps> m_rows;
+    quint64 m_revision = 0;
     TableView* m_view = nullptr;
     std::function<void()> m_onCleared;
 };

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace tess {
 
@@ -56,17 +57,21 @@ void TRowApplier::PlanRows()
     const int rows = qMax(m_table.LastRow(), 0);
     // The table may be edited between files; most of the time it was not.
     const bool editing = m_table.View() && m_table.View()->TextBeingEdited().has_value();
+    if (m_planned && !editing && m_plannedRevision == m_table.Revision() && m_plannedPrompt == m_options.prompt)
+        return;
     bool unchanged = m_planned && !editing && int(m_rowKeys.size()) == rows
         && m_plannedPrompt == m_options.prompt;
+    const TReplTable& table = m_table;
     for (int row = 1; unchanged && row <= rows; ++row)
-        unchanged = m_rowKeys[size_t(row - 1)].Same(m_table.Row(row));
+        unchanged = m_rowKeys[size_t(row - 1)].Same(table.Row(row));
+    m_plannedRevision = m_table.Revision();
     if (unchanged)
         return;
 
     bool sameSources = int(m_rowKeys.size()) == rows;
     for (int row = 1; sameSources && row <= rows; ++row) {
         const QByteArray& known = m_rowKeys[size_t(row - 1)].source;
-        const QByteArray& source = m_table.Row(row).Source;
+        const QByteArray& source = std::as_const(m_table).Row(row).Source;
         sameSources = known.constData() == source.constData() && known.size() == source.size();
     }
     if (!sameSources) {
@@ -74,7 +79,7 @@ void TRowApplier::PlanRows()
         m_scanner = TPatternScanner{};
         for (int row = 1; row <= rows; ++row) {
             RowKey& key = m_rowKeys[size_t(row - 1)];
-            key.source = m_table.Row(row).Source;
+            key.source = std::as_const(m_table).Row(row).Source;
             key.pattern = m_scanner.Add(key.source);
         }
         m_lastRowOfPattern.assign(size_t(m_scanner.Count()), 0);
@@ -93,7 +98,7 @@ void TRowApplier::PlanRows()
     m_onePass = !m_options.prompt;
     for (int row = 1; row <= rows; ++row) {
         RowKey& key = m_rowKeys[size_t(row - 1)];
-        const TCellProps& r = m_table.Row(row);
+        const TCellProps& r = std::as_const(m_table).Row(row);
         if (!sameSources || key.target.constData() != r.Target.constData() || key.target.size() != r.Target.size())
             key.targetMayTouch = m_scanner.MayTouch(r.Target, budget);
         key.target = r.Target;
@@ -244,10 +249,10 @@ const QByteArray& TRowApplier::TargetOfReplacement(qsizetype at, bool byEnd) con
             return (byEnd ? r.end : r.start) < value;
         });
         if (it != end && (byEnd ? it->end : it->start) == at)
-            return m_table.Row(it->row).Target;
+            return std::as_const(m_table).Row(it->row).Target;
     }
     Q_UNREACHABLE();
-    return m_table.Row(1).Target;
+    return std::as_const(m_table).Row(1).Target;
 }
 
 char TRowApplier::CurrentByteAt(const QByteArray& text, qsizetype at) const
@@ -266,7 +271,7 @@ char TRowApplier::CurrentByteBefore(const QByteArray& text, qsizetype at) const
 
 void TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int group)
 {
-    const TCellProps& row = m_table.Row(rowIndex);
+    const TCellProps& row = std::as_const(m_table).Row(rowIndex);
     const bool caseSensitive = m_options.caseSensitive || row.CaseSensitive;
     const bool wholeWords = m_options.wholeWords || row.WholeWords;
     const QByteArray& source = row.Source;
@@ -348,9 +353,7 @@ QByteArray TRowApplier::ApplyInOnePass(const QByteArray& text)
         const qint32 found = m_state.fileFound;
         const qint32 replaced = m_state.fileReplaced;
         ApplyRowInOnePass(text, row, group);
-        TCellProps& props = m_table.Row(row);
-        props.Found += m_state.fileFound - found;
-        props.Replaced += m_state.fileReplaced - replaced;
+        m_table.AddCounts(row, m_state.fileFound - found, m_state.fileReplaced - replaced);
     }
     for (const TPatternScanner::Occurrence& o : m_occurrences)
         m_patternGroups[size_t(o.pattern)] = -1;
@@ -361,12 +364,12 @@ QByteArray TRowApplier::ApplyInOnePass(const QByteArray& text)
               [](const Replacement& a, const Replacement& b) { return a.start < b.start; });
     qsizetype grown = 0;
     for (const Replacement& r : m_replacements)
-        grown += m_table.Row(r.row).Target.size() - (r.end - r.start);
+        grown += std::as_const(m_table).Row(r.row).Target.size() - (r.end - r.start);
     ByteBuilder out(text.size() + qMax<qsizetype>(grown, 0));
     qsizetype copied = 0;
     for (const Replacement& r : m_replacements) {
         out.Append(text.constData() + copied, r.start - copied);
-        out.Append(m_table.Row(r.row).Target);
+        out.Append(std::as_const(m_table).Row(r.row).Target);
         copied = r.end;
     }
     out.Append(text.constData() + copied, text.size() - copied);
@@ -400,9 +403,7 @@ QByteArray TRowApplier::ApplyAllRows(const QByteArray& text)
         if (positions && !m_edits.empty())
             positions = UpdateOccurrences(row, next);
         current = std::move(next);
-        TCellProps& props = m_table.Row(row);
-        props.Found += m_state.fileFound - found;
-        props.Replaced += m_state.fileReplaced - replaced;
+        m_table.AddCounts(row, m_state.fileFound - found, m_state.fileReplaced - replaced);
     };
     if (planned) {
         // The rows with a source: the others change nothing.
@@ -437,7 +438,7 @@ bool TRowApplier::ShouldStop() const
 
 QByteArray TRowApplier::ApplyRow(const QByteArray& text, int rowIndex, const std::vector<qsizetype>* candidates)
 {
-    const TCellProps& row = m_table.Row(rowIndex);
+    const TCellProps& row = std::as_const(m_table).Row(rowIndex);
     const bool caseSensitive = m_options.caseSensitive || row.CaseSensitive;
     const bool wholeWords = m_options.wholeWords || row.WholeWords;
     const bool prompt = m_options.prompt || row.Prompt;

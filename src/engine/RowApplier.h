@@ -91,6 +91,7 @@ private:
     std::vector<RowKey> m_rowKeys;
     bool m_planned = false;
     bool m_plannedPrompt = false;
+    quint64 m_plannedRevision = 0;
     std::vector<int> m_lastRowOfPattern; // after it, a pattern is not looked for
     std::vector<int> m_activeRows;       // enabled, not empty, with a source
     bool m_onePass = false;

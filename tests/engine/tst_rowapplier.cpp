@@ -411,6 +411,29 @@ private Q_SLOTS:
         }
     }
 
+    // The applier keeps what it learnt of the table between files; a change
+    // of the table in between is seen at the next file.
+    void tableChangesBetweenFilesAreSeen()
+    {
+        Fixture f;
+        f.applier.SetPrefilterThreshold(0);
+        f.AddRow("cat", "dog");
+        f.AddRow("cow", "pig");
+        QCOMPARE(f.Apply("cat cow"), QByteArray("dog pig"));
+        f.table.Row(1).Disabled = true;
+        QCOMPARE(f.Apply("cat cow"), QByteArray("cat pig"));
+        f.table.Row(1).Disabled = false;
+        f.table.SetTarget(2, "cat");
+        QCOMPARE(f.Apply("cat cow"), QByteArray("dog cat"));
+        f.table.Row(2).Source = "dog"; // made by row 1, changed by row 2
+        QCOMPARE(f.Apply("cat cow"), QByteArray("cat cow"));
+        f.options.prompt = true;
+        f.host.confirmAnswers.enqueue(crYes);
+        f.host.confirmAnswers.enqueue(crNo);
+        QCOMPARE(f.Apply("cat cow"), QByteArray("dog cow"));
+        QCOMPARE(f.host.confirmations.size(), 2);
+    }
+
     // Whether a target put anywhere could make or join an occurrence.
     void targetMayTouchAPattern_data()
     {
