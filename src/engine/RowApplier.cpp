@@ -107,7 +107,7 @@ void TRowApplier::PlanRows()
         key.flags = RowKey::Flags(r);
         if (r.Disabled || m_table.IsRowEmpty(row))
             continue;
-        m_onePass = m_onePass && !r.Prompt && !r.Split && !key.targetMayTouch;
+        m_onePass = m_onePass && !r.Prompt && !r.Split;
         if (key.pattern >= 0)
             m_activeRows.push_back(row);
     }
@@ -238,7 +238,7 @@ bool TRowApplier::AnyReplaced(qsizetype from, qsizetype to) const
     return false;
 }
 
-const QByteArray& TRowApplier::TargetOfReplacement(qsizetype at, bool byEnd) const
+const TRowApplier::Replacement& TRowApplier::ReplacementAt(qsizetype at, bool byEnd) const
 {
     // Each row's replacements are in ascending order; this is asked only
     // beside a replaced stretch, which is rare.
@@ -249,27 +249,72 @@ const QByteArray& TRowApplier::TargetOfReplacement(qsizetype at, bool byEnd) con
             return (byEnd ? r.end : r.start) < value;
         });
         if (it != end && (byEnd ? it->end : it->start) == at)
-            return std::as_const(m_table).Row(it->row).Target;
+            return *it;
     }
     Q_UNREACHABLE();
-    return std::as_const(m_table).Row(1).Target;
+    return m_replacements.front();
 }
 
-char TRowApplier::CurrentByteAt(const QByteArray& text, qsizetype at) const
+std::optional<char> TRowApplier::CurrentByteAt(const QByteArray& text, qsizetype at) const
 {
-    if (!AnyReplaced(at, at + 1))
-        return text[at];
-    return TargetOfReplacement(at, false).front(); // targets are not empty here
+    while (at < text.size()) {
+        if (!AnyReplaced(at, at + 1))
+            return text[at];
+        const Replacement& r = ReplacementAt(at, false);
+        const QByteArray& target = std::as_const(m_table).Row(r.row).Target;
+        if (!target.isEmpty())
+            return target.front();
+        at = r.end; // deleted: the byte after it
+    }
+    return std::nullopt;
 }
 
-char TRowApplier::CurrentByteBefore(const QByteArray& text, qsizetype at) const
+std::optional<char> TRowApplier::CurrentByteBefore(const QByteArray& text, qsizetype at) const
 {
-    if (!AnyReplaced(at - 1, at))
-        return text[at - 1];
-    return TargetOfReplacement(at, true).back();
+    while (at > 0) {
+        if (!AnyReplaced(at - 1, at))
+            return text[at - 1];
+        const Replacement& r = ReplacementAt(at, true);
+        const QByteArray& target = std::as_const(m_table).Row(r.row).Target;
+        if (!target.isEmpty())
+            return target.back();
+        at = r.start;
+    }
+    return std::nullopt;
 }
 
-void TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int group)
+bool TRowApplier::NothingNewAround(const QByteArray& text, int rowIndex, size_t first)
+{
+    const QByteArray& target = std::as_const(m_table).Row(rowIndex).Target;
+    const qsizetype reach = m_scanner.LongestLength() - 1;
+    const size_t last = m_replacements.size();
+    for (size_t i = first; i < last; ++i) {
+        const Replacement& r = m_replacements[i];
+        const qsizetype from = qMax<qsizetype>(0, r.start - reach);
+        const qsizetype to = qMin(text.size(), r.end + reach);
+        // Other replacements within reach: the bytes around are not simply
+        // the original ones; that case takes the long way.
+        if ((i > first && m_replacements[i - 1].end > from) || (i + 1 < last && m_replacements[i + 1].start < to)
+            || AnyReplaced(from, r.start) || AnyReplaced(r.end, to))
+            return false;
+        m_window.clear();
+        m_window.append(text.constData() + from, r.start - from);
+        m_window.append(target);
+        m_window.append(text.constData() + r.end, to - r.end);
+        m_found.clear();
+        m_scanner.Scan(m_window, 0, m_found, SIZE_MAX);
+        const qsizetype targetStart = r.start - from;
+        const qsizetype targetEnd = targetStart + target.size();
+        for (const TPatternScanner::Occurrence& o : m_found) {
+            if (qsizetype(o.start) < targetEnd && qsizetype(o.start) + m_scanner.Length(o.pattern) > targetStart
+                && m_lastRowOfPattern[size_t(o.pattern)] > rowIndex)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int group)
 {
     const TCellProps& row = std::as_const(m_table).Row(rowIndex);
     const bool caseSensitive = m_options.caseSensitive || row.CaseSensitive;
@@ -295,10 +340,14 @@ void TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int gr
             continue;
         bool counts = true;
         if (wholeWords) {
-            if (firstIsWord && start > 0 && WordByte(CurrentByteBefore(text, start)))
-                counts = false;
-            if (lastIsWord && end < text.size() && WordByte(CurrentByteAt(text, end)))
-                counts = false;
+            if (firstIsWord) {
+                const std::optional<char> before = CurrentByteBefore(text, start);
+                counts = !before || !WordByte(*before);
+            }
+            if (lastIsWord && counts) {
+                const std::optional<char> after = CurrentByteAt(text, end);
+                counts = !after || !WordByte(*after);
+            }
         }
         if (counts) {
             ++m_state.fileFound;
@@ -309,6 +358,10 @@ void TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int gr
         }
         rest = end;
     }
+    // A target that may make or join an occurrence is looked at where it
+    // went: if it did, the rows after it need the text as it stands.
+    if (m_rowKeys[size_t(rowIndex - 1)].targetMayTouch && !NothingNewAround(text, rowIndex, firstReplacement))
+        return false;
     // The row saw its input text throughout; its own replacements count
     // from the next row on.
     for (size_t r = firstReplacement; r < m_replacements.size(); ++r) {
@@ -318,9 +371,10 @@ void TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int gr
     if (m_replacements.size() > firstReplacement)
         m_rowReplacements.emplace_back(firstReplacement, m_replacements.size());
     SetWorkingStatus();
+    return true;
 }
 
-QByteArray TRowApplier::ApplyInOnePass(const QByteArray& text)
+bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray& result)
 {
     // The occurrences by pattern, each group keeping the ascending order;
     // only the patterns that occur get a group.
@@ -345,6 +399,10 @@ QByteArray TRowApplier::ApplyInOnePass(const QByteArray& text)
     m_replacements.clear();
     m_rowReplacements.clear();
 
+    const qint32 foundBefore = m_state.fileFound;
+    const qint32 replacedBefore = m_state.fileReplaced;
+    m_rowCounts.clear();
+    bool done = true;
     for (const int row : m_activeRows) {
         const int group = m_patternGroups[size_t(m_rowKeys[size_t(row - 1)].pattern)];
         // A row whose source is absent would change nothing.
@@ -352,13 +410,25 @@ QByteArray TRowApplier::ApplyInOnePass(const QByteArray& text)
             continue;
         const qint32 found = m_state.fileFound;
         const qint32 replaced = m_state.fileReplaced;
-        ApplyRowInOnePass(text, row, group);
-        m_table.AddCounts(row, m_state.fileFound - found, m_state.fileReplaced - replaced);
+        done = ApplyRowInOnePass(text, row, group);
+        if (!done)
+            break;
+        m_rowCounts.push_back({row, m_state.fileFound - found, m_state.fileReplaced - replaced});
     }
     for (const TPatternScanner::Occurrence& o : m_occurrences)
         m_patternGroups[size_t(o.pattern)] = -1;
-    if (m_replacements.empty())
-        return text;
+    if (!done) {
+        // Nothing was asked: all is as if this had not been tried.
+        m_state.fileFound = foundBefore;
+        m_state.fileReplaced = replacedBefore;
+        return false;
+    }
+    for (const RowCounts& counts : m_rowCounts)
+        m_table.AddCounts(counts.row, counts.found, counts.replaced);
+    if (m_replacements.empty()) {
+        result = text;
+        return true;
+    }
 
     std::sort(m_replacements.begin(), m_replacements.end(),
               [](const Replacement& a, const Replacement& b) { return a.start < b.start; });
@@ -373,7 +443,8 @@ QByteArray TRowApplier::ApplyInOnePass(const QByteArray& text)
         copied = r.end;
     }
     out.Append(text.constData() + copied, text.size() - copied);
-    return out.Take();
+    result = out.Take();
+    return true;
 }
 
 QByteArray TRowApplier::ApplyAllRows(const QByteArray& text)
@@ -383,8 +454,9 @@ QByteArray TRowApplier::ApplyAllRows(const QByteArray& text)
     if (planned) {
         PlanRows();
         positions = FindOccurrences(text);
-        if (positions && m_onePass)
-            return ApplyInOnePass(text);
+        QByteArray result;
+        if (positions && m_onePass && ApplyInOnePass(text, result))
+            return result;
     }
     QByteArray current = text;
     auto apply = [&](int row) {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 
+#include <optional>
 #include <vector>
 
 namespace tess {
@@ -58,18 +59,24 @@ private:
     // replacements brought about added. False when there are too many.
     bool UpdateOccurrences(int row, const QByteArray& after);
 
-    // When no row asks, none is split and no target can make or join an
-    // occurrence of a source, every occurrence a row meets was in the text
+    // When no row asks and none is split, and no replacement makes or joins
+    // an occurrence of a later row's source (known from the targets, or seen
+    // around the replacements), every occurrence a row meets was in the text
     // from the start: the rows then work on the original positions alone and
-    // the result is built once.
-    QByteArray ApplyInOnePass(const QByteArray& text);
-    void ApplyRowInOnePass(const QByteArray& text, int row, int group);
+    // the result is built once. False, with nothing changed, when the text
+    // needs the rows applied one after another.
+    bool ApplyInOnePass(const QByteArray& text, QByteArray& result);
+    bool ApplyRowInOnePass(const QByteArray& text, int row, int group);
+    // Whether row's replacements from first on brought no occurrence of a
+    // later row's source about.
+    bool NothingNewAround(const QByteArray& text, int row, size_t first);
     bool AnyReplaced(qsizetype from, qsizetype to) const;
-    // The first byte after and the last byte before a stretch of the
-    // original text, as the text stands now.
-    char CurrentByteAt(const QByteArray& text, qsizetype at) const;
-    char CurrentByteBefore(const QByteArray& text, qsizetype at) const;
-    const QByteArray& TargetOfReplacement(qsizetype at, bool byEnd) const;
+    // The byte after and the byte before a place of the original text, as
+    // the text stands now (none at its ends).
+    std::optional<char> CurrentByteAt(const QByteArray& text, qsizetype at) const;
+    std::optional<char> CurrentByteBefore(const QByteArray& text, qsizetype at) const;
+    struct Replacement;
+    const Replacement& ReplacementAt(qsizetype at, bool byEnd) const;
 
     TReplTable& m_table;
     const TMatchOptions& m_options;
@@ -122,6 +129,12 @@ private:
     };
     std::vector<Replacement> m_replacements;
     std::vector<std::pair<size_t, size_t>> m_rowReplacements; // per row that replaced: its part of the above
+    struct RowCounts {
+        int row;
+        qint32 found, replaced;
+    };
+    std::vector<RowCounts> m_rowCounts;
+    QByteArray m_window;
 };
 
 } // namespace tess

@@ -309,18 +309,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("targetBytes");
         QTest::addColumn<bool>("splitRows");
+        QTest::addColumn<int>("shortestTarget");
         // Targets that make and break sources, with split rows.
-        QTest::newRow("targets like sources") << QByteArray("abAB -\n") << true;
+        QTest::newRow("targets like sources") << QByteArray("abAB -\n") << true << 0;
+        // Without split rows the rows try one pass, which must notice when
+        // a replacement made or joined an occurrence.
+        QTest::newRow("targets like sources, one pass tried") << QByteArray("abAB -\n") << false << 0;
         // Targets that can never touch a source: the rows work in one pass.
-        QTest::newRow("targets of other bytes") << QByteArray("XY#") << false;
+        QTest::newRow("targets of other bytes") << QByteArray("XY#") << false << 1;
         // Some of them can, some cannot.
-        QTest::newRow("targets sharing some bytes") << QByteArray("bX-") << false;
+        QTest::newRow("targets sharing some bytes") << QByteArray("bX-") << false << 0;
     }
 
     void prefilterChangesNothing()
     {
         QFETCH(QByteArray, targetBytes);
         QFETCH(bool, splitRows);
+        QFETCH(int, shortestTarget);
         QRandomGenerator rng(99);
         auto random = [&](const QByteArray& alphabet, int min, int max) {
             QByteArray bytes;
@@ -337,7 +342,7 @@ private Q_SLOTS:
             const int rows = 1 + rng.bounded(round % 3 ? 8 : 30);
             for (int r = 0; r < rows; ++r) {
                 const QByteArray source = random(alphabet, 0, 3);
-                const QByteArray target = random(targetBytes, splitRows ? 0 : 1, 3);
+                const QByteArray target = random(targetBytes, shortestTarget, 3);
                 const int flags = rng.bounded(32) & (splitRows ? 31 : ~(4 | 8));
                 const bool disabled = rng.bounded(12) == 0;
                 for (Fixture* f : {&with, &without}) {
@@ -432,6 +437,48 @@ private Q_SLOTS:
         f.host.confirmAnswers.enqueue(crNo);
         QCOMPARE(f.Apply("cat cow"), QByteArray("dog cow"));
         QCOMPARE(f.host.confirmations.size(), 2);
+    }
+
+    // Replacements that make or join a later row's source, next to each
+    // other or across a deletion: the one pass must notice and give way.
+    void replacementsMakingLaterSources_data()
+    {
+        QTest::addColumn<QByteArrayList>("rows"); // source, target, source, target...
+        QTest::addColumn<bool>("wholeWords");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("one row's neighbours") << QByteArrayList{"b", "a", "aa", "X"} << false << QByteArray("bb")
+                                              << QByteArray("X");
+        QTest::newRow("two rows' neighbours") << QByteArrayList{"x", "a", "y", "b", "ab", "Z"} << false
+                                              << QByteArray("xy") << QByteArray("Z");
+        QTest::newRow("inside a target") << QByteArrayList{"x", "cabc", "ab", "Z"} << false << QByteArray("x")
+                                         << QByteArray("cZc");
+        QTest::newRow("joined by a deletion") << QByteArrayList{"-", "", "ab", "Z"} << false << QByteArray("a-b")
+                                              << QByteArray("Z");
+        QTest::newRow("deletion glues words") << QByteArrayList{" ", "", "ab", "Z"} << true << QByteArray("ab c")
+                                              << QByteArray("abc");
+        QTest::newRow("nothing made") << QByteArrayList{"x", "a", "ab", "Z"} << false << QByteArray("x b")
+                                      << QByteArray("a b");
+    }
+
+    void replacementsMakingLaterSources()
+    {
+        QFETCH(QByteArrayList, rows);
+        QFETCH(bool, wholeWords);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, expected);
+        Fixture with;
+        Fixture without;
+        with.applier.SetPrefilterThreshold(0);
+        without.applier.SetPrefilterEnabled(false);
+        for (Fixture* f : {&with, &without}) {
+            f->options.wholeWords = wholeWords;
+            for (qsizetype i = 0; i + 1 < rows.size(); i += 2)
+                f->AddRow(rows[i], rows[i + 1]);
+        }
+        QCOMPARE(without.Apply(text), expected);
+        QCOMPARE(with.Apply(text), expected);
+        QCOMPARE(with.state.fileFound, without.state.fileFound);
     }
 
     // Whether a target put anywhere could make or join an occurrence.
