@@ -283,28 +283,67 @@ std::optional<char> TRowApplier::CurrentByteBefore(const QByteArray& text, qsize
     return std::nullopt;
 }
 
+void TRowApplier::AppendCurrentBefore(const QByteArray& text, qsizetype at, qsizetype count, QByteArray& out)
+{
+    m_pieces.clear();
+    while (count > 0 && at > 0) {
+        if (AnyReplaced(at - 1, at)) {
+            const Replacement& r = ReplacementAt(at, true);
+            const QByteArray& target = std::as_const(m_table).Row(r.row).Target;
+            const qsizetype take = qMin(count, target.size());
+            m_pieces.push_back(QByteArrayView(target).last(take));
+            count -= take;
+            at = r.start;
+            continue;
+        }
+        qsizetype from = at - 1;
+        while (from > 0 && at - from < count && !AnyReplaced(from - 1, from))
+            --from;
+        m_pieces.push_back(QByteArrayView(text).sliced(from, at - from));
+        count -= at - from;
+        at = from;
+    }
+    for (auto piece = m_pieces.rbegin(); piece != m_pieces.rend(); ++piece)
+        out.append(*piece);
+}
+
+void TRowApplier::AppendCurrentAfter(const QByteArray& text, qsizetype at, qsizetype count, QByteArray& out) const
+{
+    while (count > 0 && at < text.size()) {
+        if (AnyReplaced(at, at + 1)) {
+            const Replacement& r = ReplacementAt(at, false);
+            const QByteArray& target = std::as_const(m_table).Row(r.row).Target;
+            const qsizetype take = qMin(count, target.size());
+            out.append(QByteArrayView(target).first(take));
+            count -= take;
+            at = r.end;
+            continue;
+        }
+        qsizetype to = at + 1;
+        while (to < text.size() && to - at < count && !AnyReplaced(to, to + 1))
+            ++to;
+        out.append(QByteArrayView(text).sliced(at, to - at));
+        count -= to - at;
+        at = to;
+    }
+}
+
 bool TRowApplier::NothingNewAround(const QByteArray& text, int rowIndex, size_t first)
 {
     const QByteArray& target = std::as_const(m_table).Row(rowIndex).Target;
     const qsizetype reach = m_scanner.LongestLength() - 1;
-    const size_t last = m_replacements.size();
-    for (size_t i = first; i < last; ++i) {
-        const Replacement& r = m_replacements[i];
-        const qsizetype from = qMax<qsizetype>(0, r.start - reach);
-        const qsizetype to = qMin(text.size(), r.end + reach);
-        // Other replacements within reach: the bytes around are not simply
-        // the original ones; that case takes the long way.
-        if ((i > first && m_replacements[i - 1].end > from) || (i + 1 < last && m_replacements[i + 1].start < to)
-            || AnyReplaced(from, r.start) || AnyReplaced(r.end, to))
-            return false;
+    for (size_t i = first; i < m_replacements.size(); ++i) {
+        // The replacement in the text as it stands, with what any source
+        // touching it could reach on either side.
+        const Replacement r = m_replacements[i];
         m_window.clear();
-        m_window.append(text.constData() + from, r.start - from);
+        AppendCurrentBefore(text, r.start, reach, m_window);
+        const qsizetype targetStart = m_window.size();
         m_window.append(target);
-        m_window.append(text.constData() + r.end, to - r.end);
+        const qsizetype targetEnd = m_window.size();
+        AppendCurrentAfter(text, r.end, reach, m_window);
         m_found.clear();
         m_scanner.Scan(m_window, 0, m_found, SIZE_MAX);
-        const qsizetype targetStart = r.start - from;
-        const qsizetype targetEnd = targetStart + target.size();
         for (const TPatternScanner::Occurrence& o : m_found) {
             if (qsizetype(o.start) < targetEnd && qsizetype(o.start) + m_scanner.Length(o.pattern) > targetStart
                 && m_lastRowOfPattern[size_t(o.pattern)] > rowIndex)
@@ -358,10 +397,6 @@ bool TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int gr
         }
         rest = end;
     }
-    // A target that may make or join an occurrence is looked at where it
-    // went: if it did, the rows after it need the text as it stands.
-    if (m_rowKeys[size_t(rowIndex - 1)].targetMayTouch && !NothingNewAround(text, rowIndex, firstReplacement))
-        return false;
     // The row saw its input text throughout; its own replacements count
     // from the next row on.
     for (size_t r = firstReplacement; r < m_replacements.size(); ++r) {
@@ -370,6 +405,10 @@ bool TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int gr
     }
     if (m_replacements.size() > firstReplacement)
         m_rowReplacements.emplace_back(firstReplacement, m_replacements.size());
+    // A target that may make or join an occurrence is looked at where it
+    // went: if it did, the rows after it need the text as it stands.
+    if (m_rowKeys[size_t(rowIndex - 1)].targetMayTouch && !NothingNewAround(text, rowIndex, firstReplacement))
+        return false;
     SetWorkingStatus();
     return true;
 }

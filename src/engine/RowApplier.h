@@ -70,6 +70,10 @@ private:
     // Whether row's replacements from first on brought no occurrence of a
     // later row's source about.
     bool NothingNewAround(const QByteArray& text, int row, size_t first);
+    // Appends up to count bytes of the text as it stands now, before or
+    // after a place of the original text.
+    void AppendCurrentBefore(const QByteArray& text, qsizetype at, qsizetype count, QByteArray& out);
+    void AppendCurrentAfter(const QByteArray& text, qsizetype at, qsizetype count, QByteArray& out) const;
     bool AnyReplaced(qsizetype from, qsizetype to) const;
     // The byte after and the byte before a place of the original text, as
     // the text stands now (none at its ends).
@@ -135,6 +139,7 @@ private:
     };
     std::vector<RowCounts> m_rowCounts;
     QByteArray m_window;
+    std::vector<QByteArrayView> m_pieces;
 };
 
 } // namespace tess

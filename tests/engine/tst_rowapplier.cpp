@@ -451,6 +451,8 @@ private Q_SLOTS:
                                               << QByteArray("X");
         QTest::newRow("two rows' neighbours") << QByteArrayList{"x", "a", "y", "b", "ab", "Z"} << false
                                               << QByteArray("xy") << QByteArray("Z");
+        QTest::newRow("a neighbour a byte away") << QByteArrayList{"x", "ab", "y", "c", "bzc", "Z"} << false
+                                                 << QByteArray("xzy") << QByteArray("aZ");
         QTest::newRow("inside a target") << QByteArrayList{"x", "cabc", "ab", "Z"} << false << QByteArray("x")
                                          << QByteArray("cZc");
         QTest::newRow("joined by a deletion") << QByteArrayList{"-", "", "ab", "Z"} << false << QByteArray("a-b")
