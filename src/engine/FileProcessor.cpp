@@ -138,10 +138,13 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
 
         m_host.SetGauge(Host::Gauge::Local, 50);
         m_state.match.BeginFile(filePath);
-        const QByteArray result = m_applier.ApplyAllRows(content);
+        const bool preview = m_flags.preview;
+        // A preview needs the counts and the size, not the text itself.
+        QByteArray result;
+        const qsizetype resultSize = preview ? m_applier.CountAllRows(content)
+                                             : (result = m_applier.ApplyAllRows(content)).size();
         m_host.SetGauge(Host::Gauge::Local, 75);
 
-        const bool preview = m_flags.preview;
         const bool writing = !preview && m_state.match.fileReplaced > 0;
         QString backupPath;
         if (writing || (!preview && Options.Repl.alwaysCreateBackups)) {
@@ -164,7 +167,7 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
             }
         }
 
-        qint64 sizeAfter = result.size();
+        qint64 sizeAfter = resultSize;
         if (writing) {
             sizeAfter = WriteResult(filePath, targetPath, result);
             // A failed write keeps its backup: the original bytes live there.

@@ -146,7 +146,7 @@ void TPatternScanner::Prepare() const
             continue;
         m_shortKeys = m_shortKeys || k < 3;
         // Some 64 bits per key keep false hits near 1.5%; at most 128 KiB.
-        const int bitmapBits = std::clamp(int(std::bit_width(keys[k].size() * 64 - 1)), 12, 20);
+        const int bitmapBits = std::clamp(int(std::bit_width(keys[k].size() * 1024 - 1)), 12, 22);
         table.bitmap.assign(size_t(1) << (bitmapBits - 6), 0);
         table.bitmapShift = uint32_t(32 - bitmapBits);
         for (const auto& [key, pattern] : keys[k]) {

@@ -413,7 +413,7 @@ bool TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int gr
     return true;
 }
 
-bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray& result)
+bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsizetype& size)
 {
     // The occurrences by pattern, each group keeping the ascending order;
     // only the patterns that occur get a group.
@@ -464,17 +464,19 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray& result)
     }
     for (const RowCounts& counts : m_rowCounts)
         m_table.AddCounts(counts.row, counts.found, counts.replaced);
-    if (m_replacements.empty()) {
-        result = text;
-        return true;
-    }
-
-    std::sort(m_replacements.begin(), m_replacements.end(),
-              [](const Replacement& a, const Replacement& b) { return a.start < b.start; });
     qsizetype grown = 0;
     for (const Replacement& r : m_replacements)
         grown += std::as_const(m_table).Row(r.row).Target.size() - (r.end - r.start);
-    ByteBuilder out(text.size() + qMax<qsizetype>(grown, 0));
+    size = text.size() + grown;
+    if (!result)
+        return true;
+    if (m_replacements.empty()) {
+        *result = text;
+        return true;
+    }
+    std::sort(m_replacements.begin(), m_replacements.end(),
+              [](const Replacement& a, const Replacement& b) { return a.start < b.start; });
+    ByteBuilder out(size);
     qsizetype copied = 0;
     for (const Replacement& r : m_replacements) {
         out.Append(text.constData() + copied, r.start - copied);
@@ -482,20 +484,34 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray& result)
         copied = r.end;
     }
     out.Append(text.constData() + copied, text.size() - copied);
-    result = out.Take();
+    *result = out.Take();
     return true;
 }
 
 QByteArray TRowApplier::ApplyAllRows(const QByteArray& text)
+{
+    QByteArray result;
+    qsizetype size = 0;
+    Apply(text, &result, size);
+    return result;
+}
+
+qsizetype TRowApplier::CountAllRows(const QByteArray& text)
+{
+    qsizetype size = 0;
+    Apply(text, nullptr, size);
+    return size;
+}
+
+void TRowApplier::Apply(const QByteArray& text, QByteArray* result, qsizetype& size)
 {
     const bool planned = m_usePrefilter && m_table.DataRowCount() >= m_prefilterThreshold;
     bool positions = false;
     if (planned) {
         PlanRows();
         positions = FindOccurrences(text);
-        QByteArray result;
-        if (positions && m_onePass && ApplyInOnePass(text, result))
-            return result;
+        if (positions && m_onePass && ApplyInOnePass(text, result, size))
+            return;
     }
     QByteArray current = text;
     auto apply = [&](int row) {
@@ -526,7 +542,9 @@ QByteArray TRowApplier::ApplyAllRows(const QByteArray& text)
                 apply(row);
         }
     }
-    return current;
+    size = current.size();
+    if (result)
+        *result = std::move(current);
 }
 
 void TRowApplier::SetWorkingStatus()

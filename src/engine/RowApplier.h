@@ -25,6 +25,9 @@ public:
                 RunFlags& flags, Host& host);
 
     QByteArray ApplyAllRows(const QByteArray& text);
+    // The same, for the counts and the size of the result only: where the
+    // rows can go in one pass, the result is never built.
+    qsizetype CountAllRows(const QByteArray& text);
     // With candidates, the row takes its occurrences from there (every start
     // of its source in text, folded, ascending) instead of searching.
     QByteArray ApplyRow(const QByteArray& text, int row, const std::vector<qsizetype>* candidates = nullptr);
@@ -65,7 +68,8 @@ private:
     // from the start: the rows then work on the original positions alone and
     // the result is built once. False, with nothing changed, when the text
     // needs the rows applied one after another.
-    bool ApplyInOnePass(const QByteArray& text, QByteArray& result);
+    bool ApplyInOnePass(const QByteArray& text, QByteArray* result, qsizetype& size);
+    void Apply(const QByteArray& text, QByteArray* result, qsizetype& size);
     bool ApplyRowInOnePass(const QByteArray& text, int row, int group);
     // Whether row's replacements from first on brought no occurrence of a
     // later row's source about.

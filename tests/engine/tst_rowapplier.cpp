@@ -337,7 +337,9 @@ private Q_SLOTS:
         for (int round = 0; round < 600; ++round) {
             Fixture with;
             Fixture without;
+            Fixture counting; // as a preview counts: the size of the result only
             with.applier.SetPrefilterThreshold(0);
+            counting.applier.SetPrefilterThreshold(0);
             without.applier.SetPrefilterEnabled(false);
             const int rows = 1 + rng.bounded(round % 3 ? 8 : 30);
             for (int r = 0; r < rows; ++r) {
@@ -345,7 +347,7 @@ private Q_SLOTS:
                 const QByteArray target = random(targetBytes, shortestTarget, 3);
                 const int flags = rng.bounded(32) & (splitRows ? 31 : ~(4 | 8));
                 const bool disabled = rng.bounded(12) == 0;
-                for (Fixture* f : {&with, &without}) {
+                for (Fixture* f : {&with, &without, &counting}) {
                     TCellProps& row = f->AddRow(source, target);
                     row.CaseSensitive = flags & 1;
                     row.WholeWords = flags & 2;
@@ -357,9 +359,12 @@ private Q_SLOTS:
                 }
             }
             if (round % 2)
-                with.options.includeSource = without.options.includeSource = true;
+                with.options.includeSource = without.options.includeSource = counting.options.includeSource = true;
             const QByteArray text = random(alphabet, 0, round % 3 ? 40 : 300);
-            QCOMPARE(with.Apply(text), without.Apply(text));
+            const QByteArray expected = without.Apply(text);
+            QCOMPARE(with.Apply(text), expected);
+            QCOMPARE(counting.applier.CountAllRows(text), expected.size());
+            QCOMPARE(counting.state.fileReplaced, without.state.fileReplaced);
             QCOMPARE(with.state.fileFound, without.state.fileFound);
             QCOMPARE(with.state.fileReplaced, without.state.fileReplaced);
             for (int r = 1; r <= rows; ++r)
