@@ -3,6 +3,7 @@
 #include "containers/Options.h"
 #include "engine/Backup.h"
 #include "engine/OperationState.h"
+#include "engine/ReadAhead.h"
 #include "engine/RowApplier.h"
 #include "log/Log.h"
 #include "selection/TagTree.h"
@@ -198,7 +199,7 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
 
 bool TFileProcessor::ReadWholeFile(const QString& readPath, QByteArray* content, qint64* size)
 {
-    if (!tess::ReadWholeFile(readPath, content))
+    if (!(m_readAhead && m_readAhead->Take(readPath, content)) && !tess::ReadWholeFile(readPath, content))
         return false;
     *size = content->size();
     return true;

@@ -18,6 +18,8 @@ struct TOperationState;
 // the bytes read as its backup before anything is written; then writes the
 // result in place or to its target, keeps or deletes the backup, restores
 // the permissions and logs the file.
+class TReadAhead;
+
 class TFileProcessor {
 public:
     TFileProcessor(TRowApplier& applier, TOperationState& state, RunFlags& flags, Host& host,
@@ -26,6 +28,9 @@ public:
     // knownMode: the file's permission bits when the caller has just read
     // them, else -1.
     void ProcessFile(const QString& filePath, const QString& targetPath, int knownMode = -1);
+    // Files read ahead are taken from there (null: each file is read when
+    // its turn comes).
+    void SetReadAhead(TReadAhead* readAhead) { m_readAhead = readAhead; }
 
 private:
     bool ReadWholeFile(const QString& readPath, QByteArray* content, qint64* size);
@@ -40,6 +45,7 @@ private:
     Host& m_host;
     TLog& m_log;
     TTagTree& m_tree;
+    TReadAhead* m_readAhead = nullptr;
 };
 
 } // namespace tess

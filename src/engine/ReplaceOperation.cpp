@@ -2,6 +2,7 @@
 
 #include "containers/Options.h"
 #include "engine/FileProcessor.h"
+#include "engine/ReadAhead.h"
 #include "engine/ReplTable.h"
 #include "engine/RowApplier.h"
 #include "engine/TableView.h"
@@ -142,12 +143,21 @@ bool TReplaceOperation::RunOperation()
             m_host.ProcessEvents();
             m_sinceEvents.start();
 
+            // A preview writes nothing, so its files can be read ahead while
+            // the one before is worked on.
+            std::unique_ptr<TReadAhead> readAhead;
+            if (m_flags.preview) {
+                readAhead = std::make_unique<TReadAhead>(FilesInWalkOrder());
+                m_processor->SetReadAhead(readAhead.get());
+            }
             for (int row = 0; row < m_tree.TopLevelCount(); ++row) {
                 TTreeNode* top = m_tree.TopLevel(row);
                 WalkNode(top, top->Text());
                 if (m_flags.interruptRequested || m_host.IsShuttingDown())
                     break;
             }
+            m_processor->SetReadAhead(nullptr);
+            readAhead.reset();
 
             busy = false;
             m_host.EndBusy();
@@ -198,6 +208,22 @@ void TReplaceOperation::WriteEndEntry()
             entry += "\r\n     No replacements made.";
     }
     m_log.WriteStamped(entry);
+}
+
+std::vector<QString> TReplaceOperation::FilesInWalkOrder() const
+{
+    std::vector<QString> paths;
+    auto walk = [&paths](auto&& self, const TTreeNode* node, const QString& path) -> void {
+        for (int row = 0; row < node->ChildCount(); ++row) {
+            const TTreeNode* child = node->Child(row);
+            if (child->HasData() && child->Kind() == nkFile)
+                paths.push_back(path + child->Name());
+            self(self, child, path + child->Name() + QLatin1Char('/'));
+        }
+    };
+    for (int row = 0; row < m_tree.TopLevelCount(); ++row)
+        walk(walk, m_tree.TopLevel(row), m_tree.TopLevel(row)->Text());
+    return paths;
 }
 
 void TReplaceOperation::KeepResponsive()

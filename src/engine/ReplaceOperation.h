@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace tess {
 
@@ -42,6 +43,8 @@ private:
     void WriteJobHeader();
     void WalkNode(TTreeNode* node, const QString& path);
     void KeepResponsive();
+    // The paths of the tagged files, in the order the walk meets them.
+    std::vector<QString> FilesInWalkOrder() const;
     void WriteEndEntry();
 
     TReplTable& m_table;

@@ -64,14 +64,25 @@ bool WriteAll(int fd, const char* data, qsizetype size)
 
 } // namespace
 
-bool ReadWholeFile(const QString& path, QByteArray* content, int* error)
+bool ReadWholeFile(const QString& path, QByteArray* content, int* error, qint64 largest)
 {
-    Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    // Not blocking: opening a pipe that took a file's place would wait for a
+    // writer for ever.
+    Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
         return Fail(error);
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
         return Fail(error);
+    if (!S_ISREG(info.st_mode)) {
+        // Only files have an end to read to.
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return Fail(error);
+    }
+    if (largest >= 0 && info.st_size > largest) {
+        errno = EFBIG;
+        return Fail(error);
+    }
     QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
     qsizetype filled = 0;
     for (;;) {

@@ -12,7 +12,9 @@ namespace tess {
 
 // Reads the whole file while holding an exclusive advisory lock on it, so that
 // no cooperating program writes it meanwhile. Fails when the file is locked.
-bool ReadWholeFile(const QString& path, QByteArray* content, int* error = nullptr);
+// Only regular files are read (EISDIR, EINVAL for others). A file larger
+// than largest (when not negative) is not read: EFBIG.
+bool ReadWholeFile(const QString& path, QByteArray* content, int* error = nullptr, qint64 largest = -1);
 
 // Writes content into the file in place: an existing file keeps its inode and
 // links. Fails, before writing anything, on a file another program holds

@@ -1,0 +1,86 @@
+#include "engine/ReadAhead.h"
+
+#include "system/FileIo.h"
+
+namespace tess {
+
+TReadAhead::TReadAhead(std::vector<QString> paths, qsizetype largestAhead, size_t filesAhead,
+                       qsizetype bytesAhead)
+    : m_paths(std::move(paths)), m_largestAhead(largestAhead), m_filesAhead(qMax<size_t>(filesAhead, 2)),
+      m_bytesAhead(bytesAhead)
+{
+    m_indexes.reserve(qsizetype(m_paths.size()));
+    for (size_t i = 0; i < m_paths.size(); ++i)
+        m_indexes.insert(m_paths[i], qsizetype(i));
+    m_thread = std::thread([this] { Run(); });
+}
+
+TReadAhead::~TReadAhead()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+}
+
+void TReadAhead::Run()
+{
+    for (qsizetype index = 0; index < qsizetype(m_paths.size()); ++index) {
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_ready.size() >= m_filesAhead || m_bytesReady >= m_bytesAhead)
+                m_changed.wait(lock, [this] {
+                    return m_stop || (m_ready.size() <= m_filesAhead / 2 && m_bytesReady <= m_bytesAhead / 2);
+                });
+            if (m_stop)
+                return;
+        }
+        Entry entry{index, {}, false};
+        entry.read = ReadWholeFile(m_paths[size_t(index)], &entry.content, nullptr, m_largestAhead);
+        std::lock_guard lock(m_mutex);
+        m_bytesReady += entry.content.size();
+        m_ready.push_back(std::move(entry));
+        m_readUpTo = index + 1;
+        if (m_waiting)
+            m_changed.notify_all();
+    }
+}
+
+bool TReadAhead::Take(const QString& path, QByteArray* content)
+{
+    const auto known = m_indexes.constFind(path);
+    if (known == m_indexes.cend())
+        return false;
+    const qsizetype index = *known;
+    std::unique_lock lock(m_mutex);
+    auto pop = [this] {
+        m_bytesReady -= m_ready.front().content.size();
+        m_ready.pop_front();
+        if (m_ready.size() == m_filesAhead / 2 || m_bytesReady <= m_bytesAhead / 2)
+            m_changed.notify_all(); // the reader may go on
+    };
+    for (;;) {
+        while (!m_ready.empty() && m_ready.front().index < index)
+            pop(); // not asked for: skipped by the operation
+        if (!m_ready.empty()) {
+            if (m_ready.front().index != index)
+                return false; // asked for again, or out of turn
+            m_bytesReady -= m_ready.front().content.size();
+            Entry entry = std::move(m_ready.front());
+            pop();
+            if (!entry.read)
+                return false;
+            *content = std::move(entry.content);
+            return true;
+        }
+        if (m_readUpTo > index)
+            return false; // taken before
+        m_waiting = true;
+        m_changed.wait(lock);
+        m_waiting = false;
+    }
+}
+
+} // namespace tess

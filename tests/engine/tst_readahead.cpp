@@ -1,0 +1,120 @@
+#include "TreeBuilder.h"
+
+#include "engine/ReadAhead.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <chrono>
+#include <future>
+
+using namespace tess;
+using namespace tess::test;
+
+namespace {
+
+QByteArray ContentOf(int n, qsizetype size)
+{
+    QByteArray bytes = QByteArray::number(n) + ':';
+    while (bytes.size() < size)
+        bytes += char('a' + n % 26);
+    return bytes;
+}
+
+} // namespace
+
+class TestReadAhead : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    std::vector<QString> MakeFiles(int count, qsizetype size)
+    {
+        std::vector<QString> paths;
+        for (int n = 0; n < count; ++n) {
+            paths.push_back(m_dir.filePath(QStringLiteral("f%1.txt").arg(n)));
+            WriteFile(paths.back(), ContentOf(n, size));
+        }
+        return paths;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+
+    // Every file arrives in turn with its bytes, also when the reader has to
+    // stop and go on many times; a reader that never goes on fails the wait.
+    void takesEveryFileInTurn_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("filesAhead");
+        QTest::addColumn<int>("bytesAhead");
+        QTest::newRow("a few") << 5 << 100 << 64 << (1 << 20);
+        QTest::newRow("many more than the files ahead") << 300 << 10 << 8 << (1 << 20);
+        QTest::newRow("many more than the bytes ahead") << 200 << 1000 << 64 << 10000;
+        QTest::newRow("files larger than the bytes ahead") << 20 << 30000 << 64 << 10000;
+    }
+
+    void takesEveryFileInTurn()
+    {
+        QFETCH(int, files);
+        QFETCH(int, size);
+        QFETCH(int, filesAhead);
+        QFETCH(int, bytesAhead);
+        const std::vector<QString> paths = MakeFiles(files, size);
+        TReadAhead readAhead(paths, 1 << 20, size_t(filesAhead), bytesAhead);
+        auto takeAll = std::async(std::launch::async, [&] {
+            int right = 0;
+            for (int n = 0; n < files; ++n) {
+                QByteArray content;
+                right += readAhead.Take(paths[size_t(n)], &content) && content == ContentOf(n, size) ? 1 : 0;
+            }
+            return right;
+        });
+        QVERIFY(takeAll.wait_for(std::chrono::seconds(60)) == std::future_status::ready);
+        QCOMPARE(takeAll.get(), files);
+    }
+
+    // What is not read ahead is left to the caller, who reads it and reports.
+    void leavesToTheCaller()
+    {
+        std::vector<QString> paths = MakeFiles(6, 100);
+        WriteFile(paths[1], QByteArray(5000, 'x')); // larger than allowed ahead
+        QFile::remove(paths[2]);                  // gone
+        QDir().mkpath(m_dir.filePath(QStringLiteral("folder")));
+        paths[3] = m_dir.filePath(QStringLiteral("folder")); // not a file
+        TReadAhead readAhead(paths, 1000);
+        QByteArray content;
+        QVERIFY(readAhead.Take(paths[0], &content));
+        for (int n : {1, 2, 3})
+            QVERIFY(!readAhead.Take(paths[size_t(n)], &content));
+        QVERIFY(!readAhead.Take(m_dir.filePath(QStringLiteral("unknown.txt")), &content));
+        // Files skipped by the operation are dropped; one asked for again is
+        // not there any more.
+        QVERIFY(readAhead.Take(paths[5], &content));
+        QCOMPARE(content, ContentOf(5, 100));
+        QVERIFY(!readAhead.Take(paths[4], &content));
+        QVERIFY(!readAhead.Take(paths[5], &content));
+    }
+
+    // An operation that stops early leaves the reader waiting: it must end.
+    void stopsWhenDropped()
+    {
+        const std::vector<QString> paths = MakeFiles(200, 10);
+        auto dropEarly = std::async(std::launch::async, [&] {
+            TReadAhead readAhead(paths, 1 << 20, 4, 1 << 20);
+            QByteArray content;
+            return readAhead.Take(paths[0], &content);
+        });
+        QVERIFY(dropEarly.wait_for(std::chrono::seconds(60)) == std::future_status::ready);
+        QVERIFY(dropEarly.get());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReadAhead)
+#include "tst_readahead.moc"
