@@ -83,11 +83,13 @@ bool ReadWholeFile(const QString& path, QByteArray* content, int* error, qint64 
         errno = EFBIG;
         return Fail(error);
     }
-    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+    // One byte more than the size, for the read that finds the end: the
+    // buffer grows (and is copied) only when the file grew meanwhile.
+    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
     qsizetype filled = 0;
     for (;;) {
         if (filled == bytes.size())
-            bytes.resize(bytes.size() + qMax<qsizetype>(4096, bytes.size() / 2)); // it grew meanwhile
+            bytes.resize(bytes.size() + qMax<qsizetype>(4096, bytes.size() / 2));
         const ssize_t got = ::read(fd.get(), bytes.data() + filled, size_t(bytes.size() - filled));
         if (got < 0) {
             if (errno == EINTR)
