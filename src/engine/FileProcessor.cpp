@@ -142,8 +142,8 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
         const bool preview = m_flags.preview;
         // A preview needs the counts and the size, not the text itself.
         QByteArray result;
-        const qsizetype resultSize = preview ? m_applier.CountAllRows(content)
-                                             : (result = m_applier.ApplyAllRows(content)).size();
+        const qsizetype resultSize = preview ? m_applier.CountAllRows(content, &m_scanned)
+                                             : (result = m_applier.ApplyAllRows(content, &m_scanned)).size();
         m_host.SetGauge(Host::Gauge::Local, 75);
 
         const bool writing = !preview && m_state.match.fileReplaced > 0;
@@ -199,7 +199,8 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
 
 bool TFileProcessor::ReadWholeFile(const QString& readPath, QByteArray* content, qint64* size)
 {
-    if (!(m_readAhead && m_readAhead->Take(readPath, content)) && !tess::ReadWholeFile(readPath, content))
+    m_scanned = TScanResult{};
+    if (!(m_readAhead && m_readAhead->Take(readPath, content, &m_scanned)) && !tess::ReadWholeFile(readPath, content))
         return false;
     *size = content->size();
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/PatternScanner.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -46,6 +48,7 @@ private:
     TLog& m_log;
     TTagTree& m_tree;
     TReadAhead* m_readAhead = nullptr;
+    TScanResult m_scanned; // what the read-ahead found in the current file
 };
 
 } // namespace tess

@@ -206,8 +206,9 @@ bool TPatternScanner::Scan(QByteArrayView text, qsizetype base, std::vector<Occu
     const qsizetype size = text.size();
     // Each block is folded with the bytes a pattern starting in it may reach.
     const qsizetype reach = m_longest - 1;
-    m_block.resize(size_t(kBlock + reach + kPadding));
-    uint8_t* folded = m_block.data();
+    thread_local std::vector<uint8_t> block;
+    block.resize(size_t(kBlock + reach + kPadding));
+    uint8_t* folded = block.data();
     const KeyTable& words = m_tables[3];
     const uint64_t* bitmap = words.bitmap.data();
     const uint32_t shift = words.bitmapShift;

@@ -41,7 +41,15 @@ public:
     // Appends the occurrences lying wholly inside text, in ascending order of
     // start (offset by `base`; those of one start in no particular order), stopping with false once `out` would exceed
     // `limit` entries. Texts must be shorter than 4 GiB together with base.
+    // Scans of one prepared scanner may run on several threads at once.
     bool Scan(QByteArrayView text, qsizetype base, std::vector<Occurrence>& out, size_t limit) const;
+    // Builds the tables a scan needs (a scan does it when they are missing,
+    // which is not safe while other threads scan).
+    void Prepare() const;
+
+    // How many occurrences of a text are worth keeping: 8 bytes each, so at
+    // most about half the text's size.
+    static size_t OccurrenceLimit(qsizetype textSize) { return size_t(textSize / 16) + 4096; }
 
 private:
     // Patterns by their first min(length, 4) folded bytes, read as a
@@ -57,7 +65,6 @@ private:
         bool empty() const { return members.empty(); }
     };
 
-    void Prepare() const;
     // The patterns of key at a start; folded holds the folded text from the
     // start on, `available` bytes of it (and readable padding after them).
     bool Check(const KeyTable& table, uint32_t key, const uint8_t* folded, qsizetype available, qsizetype start,
@@ -74,8 +81,14 @@ private:
     mutable KeyTable m_tables[4]; // by key length - 1
     mutable bool m_prepared = false;
     mutable bool m_shortKeys = false;
-    // The folded block being scanned: one scan at a time per scanner.
-    mutable std::vector<uint8_t> m_block;
+};
+
+// What a scanner found in a whole text before the rows were applied to it:
+// every occurrence, or (complete false) more than were worth keeping.
+struct TScanResult {
+    const TPatternScanner* scanner = nullptr;
+    std::vector<TPatternScanner::Occurrence> occurrences;
+    bool complete = false;
 };
 
 } // namespace tess

@@ -4,9 +4,9 @@
 
 namespace tess {
 
-TReadAhead::TReadAhead(std::vector<QString> paths, qsizetype largestAhead, size_t filesAhead,
-                       qsizetype bytesAhead)
-    : m_paths(std::move(paths)), m_largestAhead(largestAhead), m_filesAhead(qMax<size_t>(filesAhead, 2)),
+TReadAhead::TReadAhead(std::vector<QString> paths, std::shared_ptr<const TPatternScanner> scanner,
+                       qsizetype largestAhead, size_t filesAhead, qsizetype bytesAhead)
+    : m_paths(std::move(paths)), m_scanner(std::move(scanner)), m_largestAhead(largestAhead), m_filesAhead(qMax<size_t>(filesAhead, 2)),
       m_bytesAhead(bytesAhead)
 {
     m_indexes.reserve(qsizetype(m_paths.size()));
@@ -37,8 +37,14 @@ void TReadAhead::Run()
             if (m_stop)
                 return;
         }
-        Entry entry{index, {}, false};
+        Entry entry{index, {}, false, {}};
         entry.read = ReadWholeFile(m_paths[size_t(index)], &entry.content, nullptr, m_largestAhead);
+        // A binary file is refused before its rows are applied.
+        if (entry.read && m_scanner && !entry.content.contains('\0')) {
+            entry.scanned.scanner = m_scanner.get();
+            entry.scanned.complete = m_scanner->Scan(entry.content, 0, entry.scanned.occurrences,
+                                                     TPatternScanner::OccurrenceLimit(entry.content.size()));
+        }
         std::lock_guard lock(m_mutex);
         m_bytesReady += entry.content.size();
         m_ready.push_back(std::move(entry));
@@ -48,7 +54,7 @@ void TReadAhead::Run()
     }
 }
 
-bool TReadAhead::Take(const QString& path, QByteArray* content)
+bool TReadAhead::Take(const QString& path, QByteArray* content, TScanResult* scanned)
 {
     const auto known = m_indexes.constFind(path);
     if (known == m_indexes.cend())
@@ -73,6 +79,8 @@ bool TReadAhead::Take(const QString& path, QByteArray* content)
             if (!entry.read)
                 return false;
             *content = std::move(entry.content);
+            if (scanned)
+                *scanned = std::move(entry.scanned);
             return true;
         }
         if (m_readUpTo > index)

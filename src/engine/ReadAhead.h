@@ -1,11 +1,14 @@
 #pragma once
 
+#include "engine/PatternScanner.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,8 +26,10 @@ public:
     // filesAhead files and bytesAhead bytes wait to be taken; the reader
     // refills when half of them were, so that the threads seldom wake each
     // other. Files larger than largestAhead are not read ahead.
-    explicit TReadAhead(std::vector<QString> paths, qsizetype largestAhead = 16 * 1024 * 1024,
-                        size_t filesAhead = 64, qsizetype bytesAhead = 32 * 1024 * 1024);
+    // With a scanner, each text file read is scanned too, on the same thread.
+    explicit TReadAhead(std::vector<QString> paths, std::shared_ptr<const TPatternScanner> scanner = nullptr,
+                        qsizetype largestAhead = 16 * 1024 * 1024, size_t filesAhead = 64,
+                        qsizetype bytesAhead = 32 * 1024 * 1024);
     ~TReadAhead();
     TReadAhead(const TReadAhead&) = delete;
     TReadAhead& operator=(const TReadAhead&) = delete;
@@ -33,17 +38,21 @@ public:
     // ahead (not in the list, too large, or reading failed): the caller reads
     // it itself, and reports what goes wrong. The files before it in the
     // list that were not asked for are dropped.
-    bool Take(const QString& path, QByteArray* content);
+    // With scanned, also what the scanner found in it (scanner null when the
+    // file was not scanned).
+    bool Take(const QString& path, QByteArray* content, TScanResult* scanned = nullptr);
 
 private:
     struct Entry {
         qsizetype index;
         QByteArray content;
         bool read;
+        TScanResult scanned;
     };
     void Run();
 
     const std::vector<QString> m_paths;
+    const std::shared_ptr<const TPatternScanner> m_scanner;
     QHash<QString, qsizetype> m_indexes;
     const qsizetype m_largestAhead;
     const size_t m_filesAhead;

@@ -147,7 +147,7 @@ bool TReplaceOperation::RunOperation()
             // the one before is worked on.
             std::unique_ptr<TReadAhead> readAhead;
             if (m_flags.preview) {
-                readAhead = std::make_unique<TReadAhead>(FilesInWalkOrder());
+                readAhead = std::make_unique<TReadAhead>(FilesInWalkOrder(), m_applier->ScannerForFiles());
                 m_processor->SetReadAhead(readAhead.get());
             }
             for (int row = 0; row < m_tree.TopLevelCount(); ++row) {

@@ -76,15 +76,15 @@ void TRowApplier::PlanRows()
     }
     if (!sameSources) {
         m_rowKeys.assign(size_t(rows), RowKey{});
-        m_scanner = TPatternScanner{};
+        m_scanner = std::make_shared<TPatternScanner>();
         for (int row = 1; row <= rows; ++row) {
             RowKey& key = m_rowKeys[size_t(row - 1)];
             key.source = std::as_const(m_table).Row(row).Source;
-            key.pattern = m_scanner.Add(key.source);
+            key.pattern = m_scanner->Add(key.source);
         }
-        m_lastRowOfPattern.assign(size_t(m_scanner.Count()), 0);
-        m_patternCounts.assign(size_t(m_scanner.Count()), 0);
-        m_patternGroups.assign(size_t(m_scanner.Count()), -1);
+        m_lastRowOfPattern.assign(size_t(m_scanner->Count()), 0);
+        m_patternCounts.assign(size_t(m_scanner->Count()), 0);
+        m_patternGroups.assign(size_t(m_scanner->Count()), -1);
         m_occurrences.clear();
         for (int row = 1; row <= rows; ++row) {
             if (const int pattern = m_rowKeys[size_t(row - 1)].pattern; pattern >= 0)
@@ -100,7 +100,7 @@ void TRowApplier::PlanRows()
         RowKey& key = m_rowKeys[size_t(row - 1)];
         const TCellProps& r = std::as_const(m_table).Row(row);
         if (!sameSources || key.target.constData() != r.Target.constData() || key.target.size() != r.Target.size())
-            key.targetMayTouch = m_scanner.MayTouch(r.Target, budget);
+            key.targetMayTouch = m_scanner->MayTouch(r.Target, budget);
         key.target = r.Target;
         key.sourceEnd = r.SourceEnd;
         key.targetEnd = r.TargetEnd;
@@ -117,23 +117,35 @@ void TRowApplier::PlanRows()
 
 namespace {
 
-// Kept positions take 8 bytes each; past one per 16 bytes of text the rows
-// search for themselves, so memory stays within half the text's size.
+// Past this many kept positions the rows search for themselves.
 size_t OccurrenceLimit(qsizetype textSize)
 {
-    return size_t(textSize / 16) + 4096;
+    return TPatternScanner::OccurrenceLimit(textSize);
 }
 
 } // namespace
 
-bool TRowApplier::FindOccurrences(const QByteArray& text)
+std::shared_ptr<const TPatternScanner> TRowApplier::ScannerForFiles()
+{
+    if (!m_usePrefilter || m_table.DataRowCount() < m_prefilterThreshold)
+        return nullptr;
+    PlanRows();
+    m_scanner->Prepare();
+    return m_scanner;
+}
+
+bool TRowApplier::FindOccurrences(const QByteArray& text, TScanResult* scanned)
 {
     // Only the patterns of the last file have counts to clear.
     for (const TPatternScanner::Occurrence& o : m_occurrences)
         m_patternCounts[size_t(o.pattern)] = 0;
     m_occurrences.clear();
-    if (text.size() >= qsizetype(UINT32_MAX)
-        || !m_scanner.Scan(text, 0, m_occurrences, OccurrenceLimit(text.size()))) {
+    if (scanned && scanned->scanner == m_scanner.get()) {
+        if (!scanned->complete)
+            return false;
+        m_occurrences.swap(scanned->occurrences);
+    } else if (text.size() >= qsizetype(UINT32_MAX)
+               || !m_scanner->Scan(text, 0, m_occurrences, OccurrenceLimit(text.size()))) {
         m_occurrences.clear();
         return false;
     }
@@ -166,7 +178,7 @@ bool TRowApplier::UpdateOccurrences(int row, const QByteArray& after)
             ++edit;
         }
         const bool broken = edit < m_edits.size()
-            && m_edits[edit].oldStart < start + m_scanner.Length(o.pattern);
+            && m_edits[edit].oldStart < start + m_scanner->Length(o.pattern);
         if (broken || m_lastRowOfPattern[size_t(o.pattern)] <= row) {
             --m_patternCounts[size_t(o.pattern)];
             continue;
@@ -181,11 +193,11 @@ bool TRowApplier::UpdateOccurrences(int row, const QByteArray& after)
     m_activeEdits.clear();
     for (const Edit& edit : m_edits) {
         if (edit.newStart == edit.newEnd
-            || m_scanner.SharesBytes(QByteArrayView(after).sliced(edit.newStart, edit.newEnd - edit.newStart)))
+            || m_scanner->SharesBytes(QByteArrayView(after).sliced(edit.newStart, edit.newEnd - edit.newStart)))
             m_activeEdits.push_back(edit);
     }
     const std::vector<Edit>& edits = m_activeEdits;
-    const qsizetype reach = m_scanner.LongestLength() - 1;
+    const qsizetype reach = m_scanner->LongestLength() - 1;
     m_found.clear();
     const size_t limit = OccurrenceLimit(after.size());
     for (size_t first = 0; first < edits.size();) {
@@ -195,7 +207,7 @@ bool TRowApplier::UpdateOccurrences(int row, const QByteArray& after)
         for (; last < edits.size() && edits[last].newStart - reach <= to; ++last)
             to = qMin(after.size(), edits[last].newEnd + reach);
         const size_t before = m_found.size();
-        if (!m_scanner.Scan(QByteArrayView(after).sliced(from, to - from), from, m_found, limit))
+        if (!m_scanner->Scan(QByteArrayView(after).sliced(from, to - from), from, m_found, limit))
             return false;
         // Keep those that touch one of the replacements in this stretch; the
         // others were there before and are kept above.
@@ -204,7 +216,7 @@ bool TRowApplier::UpdateOccurrences(int row, const QByteArray& after)
         for (size_t i = before; i < m_found.size(); ++i) {
             const TPatternScanner::Occurrence o = m_found[i];
             const qsizetype start = o.start;
-            const qsizetype end = start + m_scanner.Length(o.pattern);
+            const qsizetype end = start + m_scanner->Length(o.pattern);
             // (An empty replacement at x is touched by one with start < x < end.)
             while (touching < last && edits[touching].newEnd <= start)
                 ++touching;
@@ -331,7 +343,7 @@ void TRowApplier::AppendCurrentAfter(const QByteArray& text, qsizetype at, qsize
 bool TRowApplier::NothingNewAround(const QByteArray& text, int rowIndex, size_t first)
 {
     const QByteArray& target = std::as_const(m_table).Row(rowIndex).Target;
-    const qsizetype reach = m_scanner.LongestLength() - 1;
+    const qsizetype reach = m_scanner->LongestLength() - 1;
     for (size_t i = first; i < m_replacements.size(); ++i) {
         // The replacement in the text as it stands, with what any source
         // touching it could reach on either side.
@@ -343,9 +355,9 @@ bool TRowApplier::NothingNewAround(const QByteArray& text, int rowIndex, size_t 
         const qsizetype targetEnd = m_window.size();
         AppendCurrentAfter(text, r.end, reach, m_window);
         m_found.clear();
-        m_scanner.Scan(m_window, 0, m_found, SIZE_MAX);
+        m_scanner->Scan(m_window, 0, m_found, SIZE_MAX);
         for (const TPatternScanner::Occurrence& o : m_found) {
-            if (qsizetype(o.start) < targetEnd && qsizetype(o.start) + m_scanner.Length(o.pattern) > targetStart
+            if (qsizetype(o.start) < targetEnd && qsizetype(o.start) + m_scanner->Length(o.pattern) > targetStart
                 && m_lastRowOfPattern[size_t(o.pattern)] > rowIndex)
                 return false;
         }
@@ -488,28 +500,28 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
     return true;
 }
 
-QByteArray TRowApplier::ApplyAllRows(const QByteArray& text)
+QByteArray TRowApplier::ApplyAllRows(const QByteArray& text, TScanResult* scanned)
 {
     QByteArray result;
     qsizetype size = 0;
-    Apply(text, &result, size);
+    Apply(text, scanned, &result, size);
     return result;
 }
 
-qsizetype TRowApplier::CountAllRows(const QByteArray& text)
+qsizetype TRowApplier::CountAllRows(const QByteArray& text, TScanResult* scanned)
 {
     qsizetype size = 0;
-    Apply(text, nullptr, size);
+    Apply(text, scanned, nullptr, size);
     return size;
 }
 
-void TRowApplier::Apply(const QByteArray& text, QByteArray* result, qsizetype& size)
+void TRowApplier::Apply(const QByteArray& text, TScanResult* scanned, QByteArray* result, qsizetype& size)
 {
     const bool planned = m_usePrefilter && m_table.DataRowCount() >= m_prefilterThreshold;
     bool positions = false;
     if (planned) {
         PlanRows();
-        positions = FindOccurrences(text);
+        positions = FindOccurrences(text, scanned);
         if (positions && m_onePass && ApplyInOnePass(text, result, size))
             return;
     }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,10 +25,16 @@ public:
     TRowApplier(TReplTable& table, const TMatchOptions& options, TMatchState& state,
                 RunFlags& flags, Host& host);
 
-    QByteArray ApplyAllRows(const QByteArray& text);
+    // scanned: what the applier's scanner found in text ahead of time (taken
+    // over; one from another scanner is not used).
+    QByteArray ApplyAllRows(const QByteArray& text, TScanResult* scanned = nullptr);
     // The same, for the counts and the size of the result only: where the
     // rows can go in one pass, the result is never built.
-    qsizetype CountAllRows(const QByteArray& text);
+    qsizetype CountAllRows(const QByteArray& text, TScanResult* scanned = nullptr);
+    // The scanner the files will be scanned with, ready to be used on other
+    // threads; null when the rows are few enough to search for themselves.
+    // Valid for the files until the table's sources change.
+    std::shared_ptr<const TPatternScanner> ScannerForFiles();
     // With candidates, the row takes its occurrences from there (every start
     // of its source in text, folded, ascending) instead of searching.
     QByteArray ApplyRow(const QByteArray& text, int row, const std::vector<qsizetype>* candidates = nullptr);
@@ -54,7 +61,7 @@ private:
     void PlanRows();
     // Every occurrence of the rows' sources in text; false when there are
     // too many to keep (the rows then search for themselves).
-    bool FindOccurrences(const QByteArray& text);
+    bool FindOccurrences(const QByteArray& text, TScanResult* scanned);
     // The starts of one pattern, ascending.
     void TakeCandidates(int pattern, std::vector<qsizetype>& starts) const;
     // After row changed before into after: the occurrences it left alone are
@@ -69,7 +76,7 @@ private:
     // the result is built once. False, with nothing changed, when the text
     // needs the rows applied one after another.
     bool ApplyInOnePass(const QByteArray& text, QByteArray* result, qsizetype& size);
-    void Apply(const QByteArray& text, QByteArray* result, qsizetype& size);
+    void Apply(const QByteArray& text, TScanResult* scanned, QByteArray* result, qsizetype& size);
     bool ApplyRowInOnePass(const QByteArray& text, int row, int group);
     // Whether row's replacements from first on brought no occurrence of a
     // later row's source about.
@@ -110,7 +117,7 @@ private:
     std::vector<int> m_lastRowOfPattern; // after it, a pattern is not looked for
     std::vector<int> m_activeRows;       // enabled, not empty, with a source
     bool m_onePass = false;
-    TPatternScanner m_scanner;
+    std::shared_ptr<TPatternScanner> m_scanner = std::make_shared<TPatternScanner>();
     // The occurrences in the current text of the patterns later rows need,
     // ascending by start, and how many each pattern has.
     std::vector<TPatternScanner::Occurrence> m_occurrences;

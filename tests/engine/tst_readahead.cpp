@@ -67,7 +67,7 @@ private Q_SLOTS:
         QFETCH(int, filesAhead);
         QFETCH(int, bytesAhead);
         const std::vector<QString> paths = MakeFiles(files, size);
-        TReadAhead readAhead(paths, 1 << 20, size_t(filesAhead), bytesAhead);
+        TReadAhead readAhead(paths, nullptr, 1 << 20, size_t(filesAhead), bytesAhead);
         auto takeAll = std::async(std::launch::async, [&] {
             int right = 0;
             for (int n = 0; n < files; ++n) {
@@ -88,7 +88,7 @@ private Q_SLOTS:
         QFile::remove(paths[2]);                  // gone
         QDir().mkpath(m_dir.filePath(QStringLiteral("folder")));
         paths[3] = m_dir.filePath(QStringLiteral("folder")); // not a file
-        TReadAhead readAhead(paths, 1000);
+        TReadAhead readAhead(paths, nullptr, 1000);
         QByteArray content;
         QVERIFY(readAhead.Take(paths[0], &content));
         for (int n : {1, 2, 3})
@@ -102,12 +102,39 @@ private Q_SLOTS:
         QVERIFY(!readAhead.Take(paths[5], &content));
     }
 
+    // Text files come with what the scanner finds in them; binary ones not.
+    void scansTheTextFiles()
+    {
+        std::vector<QString> paths = MakeFiles(3, 50);
+        WriteFile(paths[1], QByteArray("bi\0nary ab", 10));
+        auto scanner = std::make_shared<TPatternScanner>();
+        scanner->Add("a");
+        scanner->Add(":");
+        scanner->Prepare();
+        TReadAhead readAhead(paths, scanner);
+        for (int n = 0; n < 3; ++n) {
+            QByteArray content;
+            TScanResult scanned;
+            QVERIFY(readAhead.Take(paths[size_t(n)], &content, &scanned));
+            if (n == 1) {
+                QVERIFY(!scanned.scanner);
+                continue;
+            }
+            std::vector<TPatternScanner::Occurrence> expected;
+            scanner->Scan(content, 0, expected, SIZE_MAX);
+            QCOMPARE(scanned.scanner, scanner.get());
+            QVERIFY(scanned.complete);
+            QVERIFY(scanned.occurrences == expected);
+            QVERIFY(!expected.empty());
+        }
+    }
+
     // An operation that stops early leaves the reader waiting: it must end.
     void stopsWhenDropped()
     {
         const std::vector<QString> paths = MakeFiles(200, 10);
         auto dropEarly = std::async(std::launch::async, [&] {
-            TReadAhead readAhead(paths, 1 << 20, 4, 1 << 20);
+            TReadAhead readAhead(paths, nullptr, 1 << 20, 4, 1 << 20);
             QByteArray content;
             return readAhead.Take(paths[0], &content);
         });

@@ -488,6 +488,35 @@ private Q_SLOTS:
         QCOMPARE(with.state.fileFound, without.state.fileFound);
     }
 
+    // Occurrences found ahead by the applier's own scanner stand in for its
+    // scan; those of another scanner, or of one the table has moved past,
+    // are not used.
+    void occurrencesFoundAhead()
+    {
+        Fixture f;
+        f.applier.SetPrefilterThreshold(0);
+        f.AddRow("cat", "dog");
+        f.AddRow("dog", "cow");
+        const QByteArray text("cat dog cat");
+        const std::shared_ptr<const TPatternScanner> scanner = f.applier.ScannerForFiles();
+        QVERIFY(scanner);
+        TScanResult ahead;
+        ahead.scanner = scanner.get();
+        ahead.complete = scanner->Scan(text, 0, ahead.occurrences, SIZE_MAX);
+        QCOMPARE(f.applier.ApplyAllRows(text, &ahead), QByteArray("cow cow cow"));
+
+        TPatternScanner other;
+        other.Add("zzz");
+        TScanResult foreign{&other, {}, true}; // would find nothing
+        QCOMPARE(f.applier.ApplyAllRows(text, &foreign), QByteArray("cow cow cow"));
+
+        TScanResult stale;
+        stale.scanner = scanner.get();
+        stale.complete = scanner->Scan(text, 0, stale.occurrences, SIZE_MAX);
+        f.table.SetSource(2, "cat");
+        QCOMPARE(f.applier.ApplyAllRows(text, &stale), QByteArray("dog dog dog"));
+    }
+
     // Whether a target put anywhere could make or join an occurrence.
     void targetMayTouchAPattern_data()
     {
