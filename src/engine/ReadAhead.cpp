@@ -30,10 +30,11 @@ void TReadAhead::Run()
     for (qsizetype index = 0; index < qsizetype(m_paths.size()); ++index) {
         {
             std::unique_lock lock(m_mutex);
-            if (m_ready.size() >= m_filesAhead || m_bytesReady >= m_bytesAhead)
-                m_changed.wait(lock, [this] {
-                    return m_stop || (m_ready.size() <= m_filesAhead / 2 && m_bytesReady <= m_bytesAhead / 2);
-                });
+            if (m_ready.size() >= m_filesAhead || m_bytesReady >= m_bytesAhead) {
+                m_readerWaiting = true;
+                m_changed.wait(lock, [this] { return m_stop || RoomToRead(); });
+                m_readerWaiting = false;
+            }
             if (m_stop)
                 return;
         }
@@ -49,9 +50,18 @@ void TReadAhead::Run()
         m_bytesReady += entry.content.size();
         m_ready.push_back(std::move(entry));
         m_readUpTo = index + 1;
-        if (m_waiting)
+        // The operation waits for a file: wake it once a few are there, so
+        // that it does not sleep again at the next one.
+        const size_t batch = qMin<size_t>(8, m_filesAhead / 2);
+        if (m_waiting
+            && (m_ready.size() >= batch || m_bytesReady >= m_bytesAhead / 2 || m_readUpTo == qsizetype(m_paths.size())))
             m_changed.notify_all();
     }
+}
+
+bool TReadAhead::RoomToRead() const
+{
+    return m_ready.size() <= m_filesAhead / 2 && m_bytesReady <= m_bytesAhead / 2;
 }
 
 bool TReadAhead::Take(const QString& path, QByteArray* content, TScanResult* scanned)
@@ -64,7 +74,7 @@ bool TReadAhead::Take(const QString& path, QByteArray* content, TScanResult* sca
     auto pop = [this] {
         m_bytesReady -= m_ready.front().content.size();
         m_ready.pop_front();
-        if (m_ready.size() == m_filesAhead / 2 || m_bytesReady <= m_bytesAhead / 2)
+        if (m_readerWaiting && RoomToRead())
             m_changed.notify_all(); // the reader may go on
     };
     for (;;) {

@@ -50,6 +50,7 @@ private:
         TScanResult scanned;
     };
     void Run();
+    bool RoomToRead() const; // under the lock
 
     const std::vector<QString> m_paths;
     const std::shared_ptr<const TPatternScanner> m_scanner;
@@ -63,7 +64,8 @@ private:
     std::deque<Entry> m_ready; // in list order
     qsizetype m_readUpTo = 0;  // entries before it are in m_ready or taken
     qsizetype m_bytesReady = 0;
-    bool m_waiting = false; // the operation waits for the next file
+    bool m_waiting = false;       // the operation waits for the next file
+    bool m_readerWaiting = false; // the reader waits for room
     bool m_stop = false;
     std::thread m_thread;
 };
