@@ -124,7 +124,7 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
         if (!ReadWholeFile(filePath, &content, &sizeBefore))
             return;
         m_host.SetGauge(Host::Gauge::Local, 25);
-        if (content.contains('\0')) {
+        if (!m_knownText && content.contains('\0')) {
             if (Options.Log.untouched)
                 WritePendingLine("     file is binary.");
             if (Options.Repl.warnIfBinary) {
@@ -142,8 +142,8 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
         const bool preview = m_flags.preview;
         // A preview needs the counts and the size, not the text itself.
         QByteArray result;
-        const qsizetype resultSize = preview ? m_applier.CountAllRows(content, &m_scanned)
-                                             : (result = m_applier.ApplyAllRows(content, &m_scanned)).size();
+        const qsizetype resultSize = preview ? m_applier.CountAllRows(content, &m_ahead.scanned)
+                                             : (result = m_applier.ApplyAllRows(content, &m_ahead.scanned)).size();
         m_host.SetGauge(Host::Gauge::Local, 75);
 
         const bool writing = !preview && m_state.match.fileReplaced > 0;
@@ -197,11 +197,28 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
     }
 }
 
+bool TFileProcessor::TakeAhead(const QString& path, int* mode)
+{
+    m_aheadPath.clear();
+    if (!m_readAhead || !m_readAhead->Take(path, &m_ahead))
+        return false;
+    m_aheadPath = path;
+    *mode = m_ahead.mode;
+    return true;
+}
+
 bool TFileProcessor::ReadWholeFile(const QString& readPath, QByteArray* content, qint64* size)
 {
-    m_scanned = TScanResult{};
-    if (!(m_readAhead && m_readAhead->Take(readPath, content, &m_scanned)) && !tess::ReadWholeFile(readPath, content))
-        return false;
+    m_knownText = false;
+    if (readPath == m_aheadPath) {
+        *content = std::move(m_ahead.content);
+        m_knownText = !m_ahead.binary;
+    } else {
+        m_ahead = TReadAhead::File{};
+        if (!tess::ReadWholeFile(readPath, content))
+            return false;
+    }
+    m_aheadPath.clear();
     *size = content->size();
     return true;
 }

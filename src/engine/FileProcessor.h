@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PatternScanner.h"
+#include "engine/ReadAhead.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,8 +20,6 @@ struct TOperationState;
 // the bytes read as its backup before anything is written; then writes the
 // result in place or to its target, keeps or deletes the backup, restores
 // the permissions and logs the file.
-class TReadAhead;
-
 class TFileProcessor {
 public:
     TFileProcessor(TRowApplier& applier, TOperationState& state, RunFlags& flags, Host& host,
@@ -33,6 +31,10 @@ public:
     // Files read ahead are taken from there (null: each file is read when
     // its turn comes).
     void SetReadAhead(TReadAhead* readAhead) { m_readAhead = readAhead; }
+    // Takes the file at path from the read-ahead, for ProcessFile to work on
+    // next, and gives its permission bits as they were when it was read;
+    // false when it was not read ahead.
+    bool TakeAhead(const QString& path, int* mode);
 
 private:
     bool ReadWholeFile(const QString& readPath, QByteArray* content, qint64* size);
@@ -48,7 +50,10 @@ private:
     TLog& m_log;
     TTagTree& m_tree;
     TReadAhead* m_readAhead = nullptr;
-    TScanResult m_scanned; // what the read-ahead found in the current file
+    // The file taken from the read-ahead, and what its scanner found in it.
+    QString m_aheadPath;
+    TReadAhead::File m_ahead;
+    bool m_knownText = false; // the read-ahead found no zero byte in it
 };
 
 } // namespace tess

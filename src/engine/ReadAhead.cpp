@@ -38,16 +38,18 @@ void TReadAhead::Run()
             if (m_stop)
                 return;
         }
-        Entry entry{index, {}, false, {}};
-        entry.read = ReadWholeFile(m_paths[size_t(index)], &entry.content, nullptr, m_largestAhead);
+        Entry entry{index, false, {}};
+        File& file = entry.file;
+        entry.read = ReadWholeFile(m_paths[size_t(index)], &file.content, nullptr, m_largestAhead, &file.mode);
+        file.binary = entry.read && file.content.contains('\0');
         // A binary file is refused before its rows are applied.
-        if (entry.read && m_scanner && !entry.content.contains('\0')) {
-            entry.scanned.scanner = m_scanner.get();
-            entry.scanned.complete = m_scanner->Scan(entry.content, 0, entry.scanned.occurrences,
-                                                     TPatternScanner::OccurrenceLimit(entry.content.size()));
+        if (entry.read && m_scanner && !file.binary) {
+            file.scanned.scanner = m_scanner.get();
+            file.scanned.complete = m_scanner->Scan(file.content, 0, file.scanned.occurrences,
+                                                    TPatternScanner::OccurrenceLimit(file.content.size()));
         }
         std::lock_guard lock(m_mutex);
-        m_bytesReady += entry.content.size();
+        m_bytesReady += entry.file.content.size();
         m_ready.push_back(std::move(entry));
         m_readUpTo = index + 1;
         // The operation waits for a file: wake it once a few are there, so
@@ -64,7 +66,7 @@ bool TReadAhead::RoomToRead() const
     return m_ready.size() <= m_filesAhead / 2 && m_bytesReady <= m_bytesAhead / 2;
 }
 
-bool TReadAhead::Take(const QString& path, QByteArray* content, TScanResult* scanned)
+bool TReadAhead::Take(const QString& path, File* file)
 {
     const auto known = m_indexes.constFind(path);
     if (known == m_indexes.cend())
@@ -72,10 +74,12 @@ bool TReadAhead::Take(const QString& path, QByteArray* content, TScanResult* sca
     const qsizetype index = *known;
     std::unique_lock lock(m_mutex);
     auto pop = [this] {
-        m_bytesReady -= m_ready.front().content.size();
+        Entry entry = std::move(m_ready.front());
         m_ready.pop_front();
+        m_bytesReady -= entry.file.content.size();
         if (m_readerWaiting && RoomToRead())
             m_changed.notify_all(); // the reader may go on
+        return entry;
     };
     for (;;) {
         while (!m_ready.empty() && m_ready.front().index < index)
@@ -83,14 +87,10 @@ bool TReadAhead::Take(const QString& path, QByteArray* content, TScanResult* sca
         if (!m_ready.empty()) {
             if (m_ready.front().index != index)
                 return false; // asked for again, or out of turn
-            m_bytesReady -= m_ready.front().content.size();
-            Entry entry = std::move(m_ready.front());
-            pop();
+            Entry entry = pop();
             if (!entry.read)
                 return false;
-            *content = std::move(entry.content);
-            if (scanned)
-                *scanned = std::move(entry.scanned);
+            *file = std::move(entry.file);
             return true;
         }
         if (m_readUpTo > index)

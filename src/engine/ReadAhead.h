@@ -34,20 +34,23 @@ public:
     TReadAhead(const TReadAhead&) = delete;
     TReadAhead& operator=(const TReadAhead&) = delete;
 
-    // The content of path as read ahead, and true; false when it was not read
+    // The file at path as read ahead, and true; false when it was not read
     // ahead (not in the list, too large, or reading failed): the caller reads
     // it itself, and reports what goes wrong. The files before it in the
     // list that were not asked for are dropped.
-    // With scanned, also what the scanner found in it (scanner null when the
-    // file was not scanned).
-    bool Take(const QString& path, QByteArray* content, TScanResult* scanned = nullptr);
+    struct File {
+        QByteArray content;
+        int mode = 0;        // permission bits when it was read
+        bool binary = false; // holds a zero byte
+        TScanResult scanned; // scanner null when it was not scanned
+    };
+    bool Take(const QString& path, File* file);
 
 private:
     struct Entry {
         qsizetype index;
-        QByteArray content;
         bool read;
-        TScanResult scanned;
+        File file;
     };
     void Run();
     bool RoomToRead() const; // under the lock

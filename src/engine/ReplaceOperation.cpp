@@ -248,10 +248,16 @@ void TReplaceOperation::WalkNode(TTreeNode* node, const QString& path)
             TTreeNode* child = node->Child(row);
             m_tree.Select(child);
             const QString filePath = path + child->Name();
-            // One look at the disk per file: is it there, a folder, its mode.
+            // One look at the disk per file: is it there, a folder, its mode;
+            // a file read ahead was there, as a file.
             struct stat info {};
             const bool isFile = child->HasData() && child->Kind() == nkFile;
-            const bool exists = isFile && ::stat(QFile::encodeName(filePath).constData(), &info) == 0;
+            int mode = -1;
+            const bool exists = isFile
+                && (m_processor->TakeAhead(filePath, &mode)
+                    || ::stat(QFile::encodeName(filePath).constData(), &info) == 0);
+            if (exists && mode < 0)
+                mode = int(info.st_mode & 07777);
             if (isFile && !(exists && S_ISDIR(info.st_mode))) {
                 m_state.pendingFileLine = "  replacing in "
                     + QFile::encodeName(Options.Log.directories ? child->Name() : filePath);
@@ -263,7 +269,7 @@ void TReplaceOperation::WalkNode(TTreeNode* node, const QString& path)
                     // A file skipped before its rows are applied has counted nothing.
                     m_state.match.fileFound = 0;
                     m_state.match.fileReplaced = 0;
-                    m_processor->ProcessFile(filePath, m_tree.GetTargetPath(child), int(info.st_mode & 07777));
+                    m_processor->ProcessFile(filePath, m_tree.GetTargetPath(child), mode);
                     const int glyph = m_state.match.fileReplaced > 0 ? glModifiedFile : glFile;
                     m_tree.SetGlyph(child, glyph, glyph);
                     m_tree.SetCounts(child, m_state.match.fileFound, m_state.match.fileReplaced);

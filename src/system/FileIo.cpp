@@ -64,7 +64,7 @@ bool WriteAll(int fd, const char* data, qsizetype size)
 
 } // namespace
 
-bool ReadWholeFile(const QString& path, QByteArray* content, int* error, qint64 largest)
+bool ReadWholeFile(const QString& path, QByteArray* content, int* error, qint64 largest, int* mode)
 {
     // Not blocking: opening a pipe that took a file's place would wait for a
     // writer for ever.
@@ -79,6 +79,8 @@ bool ReadWholeFile(const QString& path, QByteArray* content, int* error, qint64 
         errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         return Fail(error);
     }
+    if (mode)
+        *mode = int(info.st_mode & 07777);
     if (largest >= 0 && info.st_size > largest) {
         errno = EFBIG;
         return Fail(error);

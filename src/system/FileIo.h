@@ -14,7 +14,9 @@ namespace tess {
 // no cooperating program writes it meanwhile. Fails when the file is locked.
 // Only regular files are read (EISDIR, EINVAL for others). A file larger
 // than largest (when not negative) is not read: EFBIG.
-bool ReadWholeFile(const QString& path, QByteArray* content, int* error = nullptr, qint64 largest = -1);
+// mode, when given, receives the file's permission bits.
+bool ReadWholeFile(const QString& path, QByteArray* content, int* error = nullptr, qint64 largest = -1,
+                   int* mode = nullptr);
 
 // Writes content into the file in place: an existing file keeps its inode and
 // links. Fails, before writing anything, on a file another program holds

@@ -71,8 +71,8 @@ private Q_SLOTS:
         auto takeAll = std::async(std::launch::async, [&] {
             int right = 0;
             for (int n = 0; n < files; ++n) {
-                QByteArray content;
-                right += readAhead.Take(paths[size_t(n)], &content) && content == ContentOf(n, size) ? 1 : 0;
+                TReadAhead::File file;
+                right += readAhead.Take(paths[size_t(n)], &file) && file.content == ContentOf(n, size) ? 1 : 0;
             }
             return right;
         });
@@ -88,18 +88,20 @@ private Q_SLOTS:
         QFile::remove(paths[2]);                  // gone
         QDir().mkpath(m_dir.filePath(QStringLiteral("folder")));
         paths[3] = m_dir.filePath(QStringLiteral("folder")); // not a file
+        QFile::setPermissions(paths[5], QFile::ReadOwner);
         TReadAhead readAhead(paths, nullptr, 1000);
-        QByteArray content;
-        QVERIFY(readAhead.Take(paths[0], &content));
+        TReadAhead::File file;
+        QVERIFY(readAhead.Take(paths[0], &file));
         for (int n : {1, 2, 3})
-            QVERIFY(!readAhead.Take(paths[size_t(n)], &content));
-        QVERIFY(!readAhead.Take(m_dir.filePath(QStringLiteral("unknown.txt")), &content));
+            QVERIFY(!readAhead.Take(paths[size_t(n)], &file));
+        QVERIFY(!readAhead.Take(m_dir.filePath(QStringLiteral("unknown.txt")), &file));
         // Files skipped by the operation are dropped; one asked for again is
         // not there any more.
-        QVERIFY(readAhead.Take(paths[5], &content));
-        QCOMPARE(content, ContentOf(5, 100));
-        QVERIFY(!readAhead.Take(paths[4], &content));
-        QVERIFY(!readAhead.Take(paths[5], &content));
+        QVERIFY(readAhead.Take(paths[5], &file));
+        QCOMPARE(file.content, ContentOf(5, 100));
+        QCOMPARE(file.mode, 0400);
+        QVERIFY(!readAhead.Take(paths[4], &file));
+        QVERIFY(!readAhead.Take(paths[5], &file));
     }
 
     // Text files come with what the scanner finds in them; binary ones not.
@@ -113,15 +115,16 @@ private Q_SLOTS:
         scanner->Prepare();
         TReadAhead readAhead(paths, scanner);
         for (int n = 0; n < 3; ++n) {
-            QByteArray content;
-            TScanResult scanned;
-            QVERIFY(readAhead.Take(paths[size_t(n)], &content, &scanned));
+            TReadAhead::File file;
+            QVERIFY(readAhead.Take(paths[size_t(n)], &file));
+            const TScanResult& scanned = file.scanned;
+            QCOMPARE(file.binary, n == 1);
             if (n == 1) {
                 QVERIFY(!scanned.scanner);
                 continue;
             }
             std::vector<TPatternScanner::Occurrence> expected;
-            scanner->Scan(content, 0, expected, SIZE_MAX);
+            scanner->Scan(file.content, 0, expected, SIZE_MAX);
             QCOMPARE(scanned.scanner, scanner.get());
             QVERIFY(scanned.complete);
             QVERIFY(scanned.occurrences == expected);
@@ -135,8 +138,8 @@ private Q_SLOTS:
         const std::vector<QString> paths = MakeFiles(200, 10);
         auto dropEarly = std::async(std::launch::async, [&] {
             TReadAhead readAhead(paths, nullptr, 1 << 20, 4, 1 << 20);
-            QByteArray content;
-            return readAhead.Take(paths[0], &content);
+            TReadAhead::File file;
+            return readAhead.Take(paths[0], &file);
         });
         QVERIFY(dropEarly.wait_for(std::chrono::seconds(60)) == std::future_status::ready);
         QVERIFY(dropEarly.get());

@@ -169,15 +169,32 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(job.Path(QStringLiteral("c.txt"))), QByteArray("b"));
     }
 
+    // A preview reads its files ahead (and, for a large table, scans them
+    // there); what it reports must not tell.
+    void previewLogsLikeARealRunAndKeepsTheFileTimes_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("one row") << 1;
+        QTest::newRow("a large table") << 40;
+    }
+
     void previewLogsLikeARealRunAndKeepsTheFileTimes()
     {
+        QFETCH(int, rows);
         QByteArrayList logs[2];
+        qsizetype messages[2] = {};
         for (int preview = 1; preview >= 0; --preview) {
             Job job;
             Options.Log.directories = true;
-            job.Row(1, "a", "b");
+            for (int row = 1; row < rows; ++row)
+                job.Row(row, "zz" + QByteArray::number(row), "y");
+            job.Row(rows, "a", "b");
             job.Tag(QStringLiteral("m.txt"), "a");
             job.Tag(QStringLiteral("u.txt"), "x");
+            job.Tag(QStringLiteral("bin.dat"), QByteArray("aaa\0", 4));
+            job.Tag(QStringLiteral("empty.txt"), QByteArray());
+            QDir().mkpath(job.Path(QStringLiteral("sub")));
+            job.Tag(QStringLiteral("sub/s.txt"), "a a zz3");
             const QDateTime before = QFileInfo(job.Path(QStringLiteral("m.txt"))).lastModified();
             QTest::qWait(20); // a rewrite now would show in the time stamp
             job.Run(preview);
@@ -185,9 +202,14 @@ private Q_SLOTS:
                 QCOMPARE(QFileInfo(job.Path(QStringLiteral("m.txt"))).lastModified(), before);
                 QCOMPARE(QDir(job.Path(QString())).entryList(QDir::Files).filter(QStringLiteral(".TSP")), QStringList());
             }
-            logs[preview] = job.LogLines().mid(1); // without the line naming the folder
+            for (QByteArray line : job.LogLines()) // the folders differ from job to job
+                logs[preview].append(line.replace(QFile::encodeName(job.dir.path()), "<dir>"));
+            messages[preview] = job.host.messages.size();
         }
         QCOMPARE(logs[1], logs[0]);
+        QCOMPARE(messages[1], messages[0]);
+        QVERIFY(logs[0].contains("     file is binary."));
+        QVERIFY(logs[0].contains("     Total of 1 occurrence(s) found."));
     }
 
     void attributePromptAllHoldsForOneOperation()
