@@ -342,25 +342,37 @@ void TRowApplier::AppendCurrentAfter(const QByteArray& text, qsizetype at, qsize
 
 bool TRowApplier::NothingNewAround(const QByteArray& text, int rowIndex, size_t first)
 {
+    // Each replacement in the text as it stands, with what any source
+    // touching it could reach on either side; all of them one after another,
+    // scanned at once.
     const QByteArray& target = std::as_const(m_table).Row(rowIndex).Target;
     const qsizetype reach = m_scanner->LongestLength() - 1;
+    m_window.clear();
+    m_windows.clear();
     for (size_t i = first; i < m_replacements.size(); ++i) {
-        // The replacement in the text as it stands, with what any source
-        // touching it could reach on either side.
         const Replacement r = m_replacements[i];
-        m_window.clear();
+        Window window;
+        window.start = m_window.size();
         AppendCurrentBefore(text, r.start, reach, m_window);
-        const qsizetype targetStart = m_window.size();
+        window.targetStart = m_window.size();
         m_window.append(target);
-        const qsizetype targetEnd = m_window.size();
+        window.targetEnd = m_window.size();
         AppendCurrentAfter(text, r.end, reach, m_window);
-        m_found.clear();
-        m_scanner->Scan(m_window, 0, m_found, SIZE_MAX);
-        for (const TPatternScanner::Occurrence& o : m_found) {
-            if (qsizetype(o.start) < targetEnd && qsizetype(o.start) + m_scanner->Length(o.pattern) > targetStart
-                && m_lastRowOfPattern[size_t(o.pattern)] > rowIndex)
-                return false;
-        }
+        window.end = m_window.size();
+        m_windows.push_back(window);
+    }
+    m_found.clear();
+    m_scanner->Scan(m_window, 0, m_found, SIZE_MAX);
+    size_t w = 0;
+    for (const TPatternScanner::Occurrence& o : m_found) {
+        const qsizetype start = o.start;
+        const qsizetype end = start + m_scanner->Length(o.pattern);
+        while (m_windows[w].end <= start)
+            ++w;
+        // One that runs into the next window is no occurrence in the text.
+        if (end <= m_windows[w].end && start < m_windows[w].targetEnd && end > m_windows[w].targetStart
+            && m_lastRowOfPattern[size_t(o.pattern)] > rowIndex)
+            return false;
     }
     return true;
 }

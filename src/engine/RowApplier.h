@@ -150,6 +150,10 @@ private:
     };
     std::vector<RowCounts> m_rowCounts;
     QByteArray m_window;
+    struct Window {
+        qsizetype start, targetStart, targetEnd, end;
+    };
+    std::vector<Window> m_windows;
     std::vector<QByteArrayView> m_pieces;
 };
 
