@@ -4,15 +4,23 @@
 
 namespace tess {
 
+namespace {
+
+constexpr qsizetype kWakeBatch = 8;
+
+} // namespace
+
 TReadAhead::TReadAhead(std::vector<QString> paths, std::shared_ptr<const TPatternScanner> scanner,
-                       qsizetype largestAhead, size_t filesAhead, qsizetype bytesAhead)
-    : m_paths(std::move(paths)), m_scanner(std::move(scanner)), m_largestAhead(largestAhead), m_filesAhead(qMax<size_t>(filesAhead, 2)),
-      m_bytesAhead(bytesAhead)
+                       qsizetype largestAhead, size_t filesAhead, qsizetype bytesAhead, int readers)
+    : m_paths(std::move(paths)), m_scanner(std::move(scanner)), m_largestAhead(largestAhead),
+      m_filesAhead(qMax<qsizetype>(qsizetype(filesAhead), 2)), m_bytesAhead(bytesAhead),
+      m_readerCount(qMax(readers, 1)), m_entries(m_paths.size()), m_readerWaitsFor(size_t(m_readerCount), -1)
 {
     m_indexes.reserve(qsizetype(m_paths.size()));
     for (size_t i = 0; i < m_paths.size(); ++i)
         m_indexes.insert(m_paths[i], qsizetype(i));
-    m_thread = std::thread([this] { Run(); });
+    for (int reader = 0; reader < m_readerCount; ++reader)
+        m_readers.emplace_back([this, reader] { Run(reader); });
 }
 
 TReadAhead::~TReadAhead()
@@ -21,49 +29,91 @@ TReadAhead::~TReadAhead()
         std::lock_guard lock(m_mutex);
         m_stop = true;
     }
-    m_changed.notify_all();
-    m_thread.join();
+    m_readerCanGo.notify_all();
+    for (std::thread& reader : m_readers)
+        reader.join();
 }
 
-void TReadAhead::Run()
+bool TReadAhead::RoomFor(qsizetype index, bool half) const
 {
-    for (qsizetype index = 0; index < qsizetype(m_paths.size()); ++index) {
+    const qsizetype files = half ? m_filesAhead / 2 : m_filesAhead;
+    const qsizetype bytes = half ? m_bytesAhead / 2 : m_bytesAhead;
+    // The file asked for next is always worth reading.
+    return index <= m_next || (index < m_next + files && m_bytesReady < bytes);
+}
+
+void TReadAhead::Drop(Entry& entry)
+{
+    if (entry.state == State::Read)
+        m_bytesReady -= entry.file.content.size();
+    entry.file = File{};
+    entry.state = State::Taken;
+}
+
+void TReadAhead::WakeOperation()
+{
+    if (m_waitingFor < 0)
+        return;
+    const State state = m_entries[size_t(m_waitingFor)].state;
+    if (state == State::Read || state == State::Failed)
+        m_fileReady.notify_all();
+}
+
+void TReadAhead::WakeReaders()
+{
+    for (const qsizetype index : m_readerWaitsFor) {
+        if (index >= 0 && RoomFor(index, true)) {
+            m_readerCanGo.notify_all();
+            return;
+        }
+    }
+}
+
+void TReadAhead::Run(int reader)
+{
+    for (qsizetype index = reader; index < qsizetype(m_paths.size()); index += m_readerCount) {
         {
             std::unique_lock lock(m_mutex);
-            if (m_ready.size() >= m_filesAhead || m_bytesReady >= m_bytesAhead) {
-                m_readerWaiting = true;
-                m_changed.wait(lock, [this] { return m_stop || RoomToRead(); });
-                m_readerWaiting = false;
+            if (!RoomFor(index, false)) {
+                WakeOperation(); // it is not to wait for more
+                m_readerWaitsFor[size_t(reader)] = index;
+                m_readerCanGo.wait(lock, [this, index] { return m_stop || RoomFor(index, true); });
+                m_readerWaitsFor[size_t(reader)] = -1;
             }
             if (m_stop)
                 return;
+            if (index < m_next)
+                continue; // passed over meanwhile
+            m_entries[size_t(index)].state = State::Reading;
         }
-        Entry entry{index, false, {}};
-        File& file = entry.file;
-        entry.read = ReadWholeFile(m_paths[size_t(index)], &file.content, nullptr, m_largestAhead, &file.mode);
-        file.binary = entry.read && file.content.contains('\0');
+        File file;
+        // Nothing is written from these bytes: up to the size the file had
+        // when opened is enough.
+        const bool read = ReadWholeFile(m_paths[size_t(index)], &file.content, nullptr, m_largestAhead, &file.mode,
+                                        true);
+        file.binary = read && file.content.contains('\0');
         // A binary file is refused before its rows are applied.
-        if (entry.read && m_scanner && !file.binary) {
+        if (read && m_scanner && !file.binary) {
             file.scanned.scanner = m_scanner.get();
             file.scanned.complete = m_scanner->Scan(file.content, 0, file.scanned.occurrences,
                                                     TPatternScanner::OccurrenceLimit(file.content.size()));
         }
         std::lock_guard lock(m_mutex);
-        m_bytesReady += entry.file.content.size();
-        m_ready.push_back(std::move(entry));
-        m_readUpTo = index + 1;
-        // The operation waits for a file: wake it once a few are there, so
-        // that it does not sleep again at the next one.
-        const size_t batch = qMin<size_t>(8, m_filesAhead / 2);
-        if (m_waiting
-            && (m_ready.size() >= batch || m_bytesReady >= m_bytesAhead / 2 || m_readUpTo == qsizetype(m_paths.size())))
-            m_changed.notify_all();
+        Entry& entry = m_entries[size_t(index)];
+        if (index < m_next) {
+            entry.state = State::Taken; // passed over while it was read
+            continue;
+        }
+        entry.file = std::move(file);
+        entry.state = read ? State::Read : State::Failed;
+        if (read)
+            m_bytesReady += entry.file.content.size();
+        // Woken once a few files are there, the operation does not sleep
+        // again at the next one.
+        if (index >= m_waitingFor + kWakeBatch - 1 || index + m_readerCount >= qsizetype(m_paths.size())
+            || m_bytesReady >= m_bytesAhead / 2)
+            WakeOperation();
     }
-}
-
-bool TReadAhead::RoomToRead() const
-{
-    return m_ready.size() <= m_filesAhead / 2 && m_bytesReady <= m_bytesAhead / 2;
 }
 
 bool TReadAhead::Take(const QString& path, File* file)
@@ -73,32 +123,31 @@ bool TReadAhead::Take(const QString& path, File* file)
         return false;
     const qsizetype index = *known;
     std::unique_lock lock(m_mutex);
-    auto pop = [this] {
-        Entry entry = std::move(m_ready.front());
-        m_ready.pop_front();
-        m_bytesReady -= entry.file.content.size();
-        if (m_readerWaiting && RoomToRead())
-            m_changed.notify_all(); // the reader may go on
-        return entry;
-    };
-    for (;;) {
-        while (!m_ready.empty() && m_ready.front().index < index)
-            pop(); // not asked for: skipped by the operation
-        if (!m_ready.empty()) {
-            if (m_ready.front().index != index)
-                return false; // asked for again, or out of turn
-            Entry entry = pop();
-            if (!entry.read)
-                return false;
-            *file = std::move(entry.file);
-            return true;
-        }
-        if (m_readUpTo > index)
-            return false; // taken before
-        m_waiting = true;
-        m_changed.wait(lock);
-        m_waiting = false;
+    if (index < m_next)
+        return false; // taken before
+    // The files before it were passed over by the operation.
+    for (qsizetype skipped = m_next; skipped < index; ++skipped) {
+        if (m_entries[size_t(skipped)].state != State::Reading)
+            Drop(m_entries[size_t(skipped)]);
     }
+    m_next = index;
+    WakeReaders(); // the one asked for is worth reading now
+    Entry& entry = m_entries[size_t(index)];
+    if (entry.state != State::Read && entry.state != State::Failed) {
+        m_waitingFor = index;
+        m_fileReady.wait(lock, [&entry] { return entry.state == State::Read || entry.state == State::Failed; });
+        m_waitingFor = -1;
+    }
+    const bool read = entry.state == State::Read;
+    if (read) {
+        m_bytesReady -= entry.file.content.size();
+        *file = std::move(entry.file);
+    }
+    entry.file = File{};
+    entry.state = State::Taken;
+    m_next = index + 1;
+    WakeReaders();
+    return read;
 }
 
 } // namespace tess

@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,62 +14,70 @@
 
 namespace tess {
 
-// Reads the files of an operation on a thread of its own, some files before
-// they are needed, so that reading one overlaps the work on the one
-// before. Only for operations that write nothing: a file read ahead must not
-// be one the operation changes meanwhile. Large files are left to be read
-// when their turn comes, so that memory stays bounded by the largest file.
+// Reads the files of an operation on threads of their own, some files before
+// they are needed, so that reading (and scanning) them overlaps the work on
+// the ones before. Only for operations that write nothing: a file read ahead
+// must not be one the operation changes meanwhile. Large files are left to
+// be read when their turn comes, so that memory stays bounded by the
+// largest file.
 class TReadAhead {
 public:
-    // paths in the order the operation will ask for them. At most
-    // filesAhead files and bytesAhead bytes wait to be taken; the reader
-    // refills when half of them were, so that the threads seldom wake each
-    // other. Files larger than largestAhead are not read ahead.
-    // With a scanner, each text file read is scanned too, on the same thread.
+    // paths in the order the operation will ask for them. readers threads
+    // take turns (file 0, 1, 2... to reader 0, 1, 0...). At most filesAhead
+    // files are read beyond the one asked for and bytesAhead bytes wait to
+    // be taken; a reader waiting for room goes on when half of it is free,
+    // so that the threads seldom wake each other. Files larger than
+    // largestAhead are not read ahead. With a scanner, each text file read is
+    // scanned too, by its reader.
     explicit TReadAhead(std::vector<QString> paths, std::shared_ptr<const TPatternScanner> scanner = nullptr,
                         qsizetype largestAhead = 16 * 1024 * 1024, size_t filesAhead = 64,
-                        qsizetype bytesAhead = 32 * 1024 * 1024);
+                        qsizetype bytesAhead = 32 * 1024 * 1024, int readers = 1);
     ~TReadAhead();
     TReadAhead(const TReadAhead&) = delete;
     TReadAhead& operator=(const TReadAhead&) = delete;
 
-    // The file at path as read ahead, and true; false when it was not read
-    // ahead (not in the list, too large, or reading failed): the caller reads
-    // it itself, and reports what goes wrong. The files before it in the
-    // list that were not asked for are dropped.
     struct File {
         QByteArray content;
         int mode = 0;        // permission bits when it was read
         bool binary = false; // holds a zero byte
         TScanResult scanned; // scanner null when it was not scanned
     };
+    // The file at path as read ahead, and true; false when it was not read
+    // ahead (not in the list, too large, or reading failed): the caller reads
+    // it itself, and reports what goes wrong. The files before it in the
+    // list that were not asked for are dropped.
     bool Take(const QString& path, File* file);
 
 private:
+    enum class State { Waiting, Reading, Read, Failed, Taken };
     struct Entry {
-        qsizetype index;
-        bool read;
+        State state = State::Waiting;
         File file;
     };
-    void Run();
-    bool RoomToRead() const; // under the lock
+    void Run(int reader);
+    bool RoomFor(qsizetype index, bool half) const; // under the lock
+    void Drop(Entry& entry);                        // under the lock
+    void WakeReaders();                             // under the lock: those with room again
+    void WakeOperation();                           // under the lock: when its file is there
 
     const std::vector<QString> m_paths;
     const std::shared_ptr<const TPatternScanner> m_scanner;
     QHash<QString, qsizetype> m_indexes;
     const qsizetype m_largestAhead;
-    const size_t m_filesAhead;
+    const qsizetype m_filesAhead;
     const qsizetype m_bytesAhead;
+    const int m_readerCount;
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<Entry> m_ready; // in list order
-    qsizetype m_readUpTo = 0;  // entries before it are in m_ready or taken
-    qsizetype m_bytesReady = 0;
-    bool m_waiting = false;       // the operation waits for the next file
-    bool m_readerWaiting = false; // the reader waits for room
+    std::condition_variable m_readerCanGo;
+    std::condition_variable m_fileReady;
+    std::vector<Entry> m_entries;
+    qsizetype m_next = 0;       // the first not yet asked for; all before are taken or dropped
+    qsizetype m_bytesReady = 0; // of the files read and not taken
+    qsizetype m_waitingFor = -1; // the file the operation waits for
+    std::vector<qsizetype> m_readerWaitsFor; // per reader, -1 when it does not wait
     bool m_stop = false;
-    std::thread m_thread;
+    std::vector<std::thread> m_readers;
 };
 
 } // namespace tess

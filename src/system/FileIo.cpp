@@ -64,7 +64,7 @@ bool WriteAll(int fd, const char* data, qsizetype size)
 
 } // namespace
 
-bool ReadWholeFile(const QString& path, QByteArray* content, int* error, qint64 largest, int* mode)
+bool ReadWholeFile(const QString& path, QByteArray* content, int* error, qint64 largest, int* mode, bool upToSize)
 {
     // Not blocking: opening a pipe that took a file's place would wait for a
     // writer for ever.
@@ -101,6 +101,8 @@ bool ReadWholeFile(const QString& path, QByteArray* content, int* error, qint64 
         if (got == 0)
             break;
         filled += got;
+        if (upToSize && filled >= info.st_size)
+            break;
     }
     bytes.truncate(filled);
     *content = std::move(bytes);

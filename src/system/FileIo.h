@@ -14,9 +14,11 @@ namespace tess {
 // no cooperating program writes it meanwhile. Fails when the file is locked.
 // Only regular files are read (EISDIR, EINVAL for others). A file larger
 // than largest (when not negative) is not read: EFBIG.
-// mode, when given, receives the file's permission bits.
+// mode, when given, receives the file's permission bits. With upToSize,
+// reading stops at the size the file had when opened (one read less per
+// file); otherwise it goes on to the end, should the file have grown.
 bool ReadWholeFile(const QString& path, QByteArray* content, int* error = nullptr, qint64 largest = -1,
-                   int* mode = nullptr);
+                   int* mode = nullptr, bool upToSize = false);
 
 // Writes content into the file in place: an existing file keeps its inode and
 // links. Fails, before writing anything, on a file another program holds

@@ -54,10 +54,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("filesAhead");
         QTest::addColumn<int>("bytesAhead");
-        QTest::newRow("a few") << 5 << 100 << 64 << (1 << 20);
-        QTest::newRow("many more than the files ahead") << 300 << 10 << 8 << (1 << 20);
-        QTest::newRow("many more than the bytes ahead") << 200 << 1000 << 64 << 10000;
-        QTest::newRow("files larger than the bytes ahead") << 20 << 30000 << 64 << 10000;
+        QTest::addColumn<int>("readers");
+        QTest::newRow("a few") << 5 << 100 << 64 << (1 << 20) << 2;
+        QTest::newRow("one reader") << 300 << 10 << 8 << (1 << 20) << 1;
+        QTest::newRow("many more than the files ahead") << 300 << 10 << 8 << (1 << 20) << 2;
+        QTest::newRow("many more than the bytes ahead") << 200 << 1000 << 64 << 10000 << 2;
+        QTest::newRow("files larger than the bytes ahead") << 20 << 30000 << 64 << 10000 << 3;
     }
 
     void takesEveryFileInTurn()
@@ -66,8 +68,9 @@ private Q_SLOTS:
         QFETCH(int, size);
         QFETCH(int, filesAhead);
         QFETCH(int, bytesAhead);
+        QFETCH(int, readers);
         const std::vector<QString> paths = MakeFiles(files, size);
-        TReadAhead readAhead(paths, nullptr, 1 << 20, size_t(filesAhead), bytesAhead);
+        TReadAhead readAhead(paths, nullptr, 1 << 20, size_t(filesAhead), bytesAhead, readers);
         auto takeAll = std::async(std::launch::async, [&] {
             int right = 0;
             for (int n = 0; n < files; ++n) {
