@@ -157,6 +157,10 @@ void TPatternScanner::Prepare() const
             table.members.push_back(pattern);
             const uint32_t bit = Mix(key) >> table.bitmapShift;
             table.bitmap[bit >> 6] |= uint64_t(1) << (bit & 63);
+            if (k == 3) {
+                table.bytemap.resize(size_t(1) << kBytemapBits);
+                table.bytemap[Mix(key) >> (32 - kBytemapBits)] = 1;
+            }
         }
         table.groupFirst.push_back(uint32_t(table.members.size()));
         const size_t slots = std::bit_ceil(std::max<size_t>(16, table.groupKeys.size() * 2));
@@ -210,12 +214,8 @@ bool TPatternScanner::Scan(QByteArrayView text, qsizetype base, std::vector<Occu
     block.resize(size_t(kBlock + reach + kPadding));
     uint8_t* folded = block.data();
     const KeyTable& words = m_tables[3];
-    const uint64_t* bitmap = words.bitmap.data();
-    const uint32_t shift = words.bitmapShift;
-    auto hit = [bitmap, shift](uint32_t key) {
-        const uint32_t bit = Mix(key) >> shift;
-        return (bitmap[bit >> 6] >> (bit & 63)) & 1;
-    };
+    const uint8_t* bytemap = words.bytemap.data();
+    auto hit = [bytemap](uint32_t key) { return unsigned(bytemap[Mix(key) >> (32 - kBytemapBits)]); };
 
     for (qsizetype block = 0; block < size; block += kBlock) {
         const qsizetype end = std::min(size, block + kBlock);

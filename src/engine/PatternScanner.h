@@ -56,6 +56,9 @@ private:
     // little-endian word; one set of tables per key length.
     struct KeyTable {
         std::vector<uint64_t> bitmap; // hashed keys: most positions end here
+        // For four-byte keys, a byte per hash of a fixed width: the test of a
+        // position is one load, without shifts by a variable amount.
+        std::vector<uint8_t> bytemap;
         uint32_t bitmapShift = 0;
         std::vector<uint32_t> slots;  // open addressing: index into groups + 1, 0 = free
         uint32_t slotShift = 0;
@@ -70,6 +73,7 @@ private:
     bool Check(const KeyTable& table, uint32_t key, const uint8_t* folded, qsizetype available, qsizetype start,
                std::vector<Occurrence>& out, size_t limit) const;
     static uint32_t Mix(uint32_t key) { return key * 0x9E3779B1u; }
+    static constexpr int kBytemapBits = 16;
 
     // The folded patterns one after another, with padding for word reads.
     std::vector<uint8_t> m_bytes;
