@@ -40,20 +40,27 @@ bool EqualBytes(const uint8_t* a, const uint8_t* b, qsizetype count)
     return (differing << (64 - 8 * count)) == 0;
 }
 
-void FoldInto(const uint8_t* in, uint8_t* out, qsizetype count)
+// Returns whether a zero byte was among them.
+bool FoldInto(const uint8_t* in, uint8_t* out, qsizetype count)
 {
     // 'a'..'z' moved to the bottom of the signed range: one compare finds them.
     const __m128i shift = _mm_set1_epi8(char(0x80 - 'a'));
     const __m128i limit = _mm_set1_epi8(char(-128 + 26));
     const __m128i caseBit = _mm_set1_epi8(0x20);
+    __m128i zeros = _mm_setzero_si128();
     qsizetype i = 0;
     for (; i + 16 <= count; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         const __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(v, shift), limit);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi8(v, _mm_and_si128(lower, caseBit)));
+        zeros = _mm_or_si128(zeros, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
     }
-    for (; i < count; ++i)
+    bool zero = _mm_movemask_epi8(zeros) != 0;
+    for (; i < count; ++i) {
         out[i] = kFold[in[i]];
+        zero = zero || in[i] == 0;
+    }
+    return zero;
 }
 
 uint32_t KeyOf(const uint8_t* folded, int length)
@@ -200,10 +207,16 @@ bool TPatternScanner::Check(const KeyTable& table, uint32_t key, const uint8_t* 
     }
 }
 
-bool TPatternScanner::Scan(QByteArrayView text, qsizetype base, std::vector<Occurrence>& out, size_t limit) const
+bool TPatternScanner::Scan(QByteArrayView text, qsizetype base, std::vector<Occurrence>& out, size_t limit,
+                           bool* zeroByte) const
 {
-    if (m_lengths.empty())
+    if (zeroByte)
+        *zeroByte = false;
+    if (m_lengths.empty()) {
+        if (zeroByte)
+            *zeroByte = text.contains('\0');
         return true;
+    }
     if (!m_prepared)
         Prepare();
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
@@ -219,7 +232,8 @@ bool TPatternScanner::Scan(QByteArrayView text, qsizetype base, std::vector<Occu
 
     for (qsizetype block = 0; block < size; block += kBlock) {
         const qsizetype end = std::min(size, block + kBlock);
-        FoldInto(bytes + block, folded, std::min(size, end + reach) - block);
+        if (FoldInto(bytes + block, folded, std::min(size, end + reach) - block) && zeroByte)
+            *zeroByte = true;
         const qsizetype foldedEnd = std::min(size, end + reach) - block;
         std::fill(folded + foldedEnd, folded + foldedEnd + 8, 0);
         auto check = [&](const KeyTable& table, uint32_t key, qsizetype s) {

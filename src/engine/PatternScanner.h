@@ -42,7 +42,10 @@ public:
     // start (offset by `base`; those of one start in no particular order), stopping with false once `out` would exceed
     // `limit` entries. Texts must be shorter than 4 GiB together with base.
     // Scans of one prepared scanner may run on several threads at once.
-    bool Scan(QByteArrayView text, qsizetype base, std::vector<Occurrence>& out, size_t limit) const;
+    // zeroByte, when given, tells whether the text held a zero byte (known
+    // only for a scan that went to the end).
+    bool Scan(QByteArrayView text, qsizetype base, std::vector<Occurrence>& out, size_t limit,
+              bool* zeroByte = nullptr) const;
     // Builds the tables a scan needs (a scan does it when they are missing,
     // which is not safe while other threads scan).
     void Prepare() const;

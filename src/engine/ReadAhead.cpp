@@ -91,12 +91,18 @@ void TReadAhead::Run(int reader)
         // when opened is enough.
         const bool read = ReadWholeFile(m_paths[size_t(index)], &file.content, nullptr, m_largestAhead, &file.mode,
                                         true);
-        file.binary = read && file.content.contains('\0');
-        // A binary file is refused before its rows are applied.
-        if (read && m_scanner && !file.binary) {
+        if (read && m_scanner) {
+            // The scan looks for zero bytes on the way.
             file.scanned.scanner = m_scanner.get();
             file.scanned.complete = m_scanner->Scan(file.content, 0, file.scanned.occurrences,
-                                                    TPatternScanner::OccurrenceLimit(file.content.size()));
+                                                    TPatternScanner::OccurrenceLimit(file.content.size()),
+                                                    &file.binary);
+            if (!file.scanned.complete)
+                file.binary = file.content.contains('\0');
+            if (file.binary)
+                file.scanned = TScanResult{}; // refused before its rows are applied
+        } else {
+            file.binary = read && file.content.contains('\0');
         }
         std::lock_guard lock(m_mutex);
         Entry& entry = m_entries[size_t(index)];

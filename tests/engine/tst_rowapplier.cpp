@@ -393,9 +393,13 @@ private Q_SLOTS:
             QByteArray text;
             for (int n = rng.bounded(round % 10 ? 60 : 40000); n > 0; --n)
                 text.append("AbCx\xff"[rng.bounded(5)]);
+            if (round % 3 == 0 && !text.isEmpty())
+                text[rng.bounded(int(text.size()))] = '\0';
 
             std::vector<TPatternScanner::Occurrence> found;
-            QVERIFY(scanner.Scan(text, 5, found, SIZE_MAX));
+            bool zeroByte = false;
+            QVERIFY(scanner.Scan(text, 5, found, SIZE_MAX, &zeroByte));
+            QCOMPARE(zeroByte, text.contains('\0'));
             for (size_t i = 1; i < found.size(); ++i)
                 QVERIFY(found[i - 1].start <= found[i].start);
             std::set<std::pair<qsizetype, int>> got;
