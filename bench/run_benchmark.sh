@@ -74,6 +74,8 @@ for table in rows10 rows100 rows1000 words10; do
     if [ "$table" = rows1000 ]; then
         grep_figures=$(measure "$table" grep sh -c "grep -r -c -F -f '$tables/$table.grep' '$work/grep' || true")
         report "$table" "grep -c -F -f" "$grep_figures" "$sed_wall"
+        awk -v p="$(echo "$preview_figures" | cut -d' ' -f1)" -v g="$(echo "$grep_figures" | cut -d' ' -f1)" \
+            'BEGIN { if (g > 0) printf "  tess32 preview / grep (wall): %.1fx\n", p / g }'
     fi
 
     # Same files everywhere (backups aside); Preview leaves the corpus as it was.
