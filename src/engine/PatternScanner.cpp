@@ -152,32 +152,35 @@ void TPatternScanner::Prepare() const
         if (keys[k].empty())
             continue;
         m_shortKeys = m_shortKeys || k < 3;
-        // Some 64 bits per key keep false hits near 1.5%; at most 128 KiB.
-        const int bitmapBits = std::clamp(int(std::bit_width(keys[k].size() * 1024 - 1)), 12, 22);
-        table.bitmap.assign(size_t(1) << (bitmapBits - 6), 0);
-        table.bitmapShift = uint32_t(32 - bitmapBits);
+        // Short keys: some 256 bits per key keep false hits below 0.5%.
+        if (k < 3) {
+            const int bitmapBits = std::clamp(int(std::bit_width(keys[k].size() * 256 - 1)), 12, 22);
+            table.bitmap.assign(size_t(1) << (bitmapBits - 6), 0);
+            table.bitmapShift = uint32_t(32 - bitmapBits);
+        } else {
+            table.bytemap.assign(size_t(1) << kBytemapBits, 0);
+        }
+        std::vector<KeyTable::Slot> groups;
         for (const auto& [key, pattern] : keys[k]) {
-            if (table.groupKeys.empty() || table.groupKeys.back() != key) {
-                table.groupKeys.push_back(key);
-                table.groupFirst.push_back(uint32_t(table.members.size()));
-            }
-            table.members.push_back(pattern);
-            const uint32_t bit = Mix(key) >> table.bitmapShift;
-            table.bitmap[bit >> 6] |= uint64_t(1) << (bit & 63);
-            if (k == 3) {
-                table.bytemap.resize(size_t(1) << kBytemapBits);
+            if (groups.empty() || groups.back().key != key)
+                groups.push_back({key, uint32_t(table.members.size()), 0});
+            ++groups.back().count;
+            table.members.push_back({m_offsets[size_t(pattern)], m_lengths[size_t(pattern)], pattern});
+            if (k < 3) {
+                const uint32_t bit = Mix(key) >> table.bitmapShift;
+                table.bitmap[bit >> 6] |= uint64_t(1) << (bit & 63);
+            } else {
                 table.bytemap[Mix(key) >> (32 - kBytemapBits)] = 1;
             }
         }
-        table.groupFirst.push_back(uint32_t(table.members.size()));
-        const size_t slots = std::bit_ceil(std::max<size_t>(16, table.groupKeys.size() * 2));
-        table.slots.assign(slots, 0);
+        const size_t slots = std::bit_ceil(std::max<size_t>(16, groups.size() * 2));
+        table.slots.assign(slots, KeyTable::Slot{});
         table.slotShift = uint32_t(32 - std::countr_zero(slots));
-        for (size_t group = 0; group < table.groupKeys.size(); ++group) {
-            size_t slot = Mix(table.groupKeys[group]) >> table.slotShift;
-            while (table.slots[slot])
+        for (const KeyTable::Slot& group : groups) {
+            size_t slot = Mix(group.key) >> table.slotShift;
+            while (table.slots[slot].count)
                 slot = (slot + 1) & (slots - 1);
-            table.slots[slot] = uint32_t(group + 1);
+            table.slots[slot] = group;
         }
     }
     m_prepared = true;
@@ -188,20 +191,18 @@ bool TPatternScanner::Check(const KeyTable& table, uint32_t key, const uint8_t* 
 {
     const size_t mask = table.slots.size() - 1;
     for (size_t slot = Mix(key) >> table.slotShift;; slot = (slot + 1) & mask) {
-        const uint32_t entry = table.slots[slot];
-        if (!entry)
-            return true; // a false hit of the bitmap
-        const uint32_t group = entry - 1;
-        if (table.groupKeys[group] != key)
+        const KeyTable::Slot& entry = table.slots[slot];
+        if (!entry.count)
+            return true; // a false hit of the map
+        if (entry.key != key)
             continue;
-        for (uint32_t m = table.groupFirst[group]; m < table.groupFirst[group + 1]; ++m) {
-            const int32_t pattern = table.members[m];
-            const qsizetype length = m_lengths[size_t(pattern)];
-            if (length > available || !EqualBytes(folded, m_bytes.data() + m_offsets[size_t(pattern)], length))
+        const KeyTable::Member* member = table.members.data() + entry.first;
+        for (const KeyTable::Member* end = member + entry.count; member != end; ++member) {
+            if (member->length > available || !EqualBytes(folded, m_bytes.data() + member->offset, member->length))
                 continue;
             if (out.size() >= limit)
                 return false;
-            out.push_back({uint32_t(start), pattern});
+            out.push_back({uint32_t(start), member->pattern});
         }
         return true;
     }
@@ -272,7 +273,8 @@ bool TPatternScanner::Scan(QByteArrayView text, qsizetype base, std::vector<Occu
                 if (table.empty())
                     continue;
                 const uint32_t key = length == 4 ? word : word & ((uint32_t(1) << (8 * length)) - 1);
-                if (Has(table.bitmap, Mix(key) >> table.bitmapShift) && !check(table, key, s))
+                const bool passes = length == 4 ? hit(key) != 0 : Has(table.bitmap, Mix(key) >> table.bitmapShift);
+                if (passes && !check(table, key, s))
                     return false;
             }
         }

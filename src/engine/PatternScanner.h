@@ -58,16 +58,27 @@ private:
     // Patterns by their first min(length, 4) folded bytes, read as a
     // little-endian word; one set of tables per key length.
     struct KeyTable {
-        std::vector<uint64_t> bitmap; // hashed keys: most positions end here
+        std::vector<uint64_t> bitmap; // hashed short keys: most positions end here
         // For four-byte keys, a byte per hash of a fixed width: the test of a
         // position is one load, without shifts by a variable amount.
         std::vector<uint8_t> bytemap;
         uint32_t bitmapShift = 0;
-        std::vector<uint32_t> slots;  // open addressing: index into groups + 1, 0 = free
+        // Open addressing on the key: its patterns are members[first..first+count);
+        // a slot with count 0 is free. A position that passed the map costs
+        // a slot and its members, each read from one place.
+        struct Slot {
+            uint32_t key = 0;
+            uint32_t first = 0;
+            uint32_t count = 0;
+        };
+        struct Member {
+            uint32_t offset; // into m_bytes
+            int32_t length;
+            int32_t pattern;
+        };
+        std::vector<Slot> slots;
         uint32_t slotShift = 0;
-        std::vector<uint32_t> groupKeys;
-        std::vector<uint32_t> groupFirst; // into members; a group ends where the next begins
-        std::vector<int32_t> members;     // pattern numbers, grouped by key
+        std::vector<Member> members; // grouped by key
         bool empty() const { return members.empty(); }
     };
 
