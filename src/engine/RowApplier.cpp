@@ -117,6 +117,28 @@ void TRowApplier::PlanRows()
 
 namespace {
 
+// In order of start; a radix sort where there are many (the starts of a
+// large file are below 2^32 here).
+template <typename Item>
+void SortByStart(std::vector<Item>& items, std::vector<Item>& buffer)
+{
+    if (items.size() < 512) {
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.start < b.start; });
+        return;
+    }
+    buffer.resize(items.size());
+    for (int shift = 0; shift < 32; shift += 11) {
+        size_t counts[2049] = {};
+        for (const Item& item : items)
+            ++counts[((uint64_t(item.start) >> shift) & 2047) + 1];
+        for (size_t digit = 1; digit < 2049; ++digit)
+            counts[digit] += counts[digit - 1];
+        for (const Item& item : items)
+            buffer[counts[(uint64_t(item.start) >> shift) & 2047]++] = item;
+        items.swap(buffer);
+    }
+}
+
 // Past this many kept positions the rows search for themselves.
 size_t OccurrenceLimit(qsizetype textSize)
 {
@@ -498,8 +520,7 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
         *result = text;
         return true;
     }
-    std::sort(m_replacements.begin(), m_replacements.end(),
-              [](const Replacement& a, const Replacement& b) { return a.start < b.start; });
+    SortByStart(m_replacements, m_sortBuffer);
     ByteBuilder out(size);
     qsizetype copied = 0;
     for (const Replacement& r : m_replacements) {

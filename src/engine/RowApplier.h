@@ -143,6 +143,7 @@ private:
         int row;
     };
     std::vector<Replacement> m_replacements;
+    std::vector<Replacement> m_sortBuffer;
     std::vector<std::pair<size_t, size_t>> m_rowReplacements; // per row that replaced: its part of the above
     struct RowCounts {
         int row;

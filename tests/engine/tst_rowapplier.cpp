@@ -551,6 +551,26 @@ private Q_SLOTS:
         QCOMPARE(scanner.MayTouch(target, budget), touches);
     }
 
+    // Many replacements of several rows in one pass come out in text order.
+    void manyReplacementsInOnePass()
+    {
+        Fixture with;
+        Fixture without;
+        with.applier.SetPrefilterThreshold(0);
+        without.applier.SetPrefilterEnabled(false);
+        for (Fixture* f : {&with, &without}) {
+            f->AddRow("dog", "1");
+            f->AddRow("cat", "22");
+            f->AddRow("cow", "");
+        }
+        QByteArray text;
+        for (int i = 0; i < 6000; ++i) // sparse enough for their positions to be kept
+            text += i % 3 ? "cat dog-........................................" : "cow cat ";
+        const QByteArray expected = without.Apply(text);
+        QCOMPARE(with.Apply(text), expected);
+        QVERIFY(expected.startsWith(" 22 22 1-....."));
+    }
+
     // Too many occurrences to keep, at the start or after a row multiplied
     // them: the rows search for themselves and the results stay the same.
     void crowdedTextsGiveTheSameResults_data()
