@@ -212,7 +212,7 @@ bool TFileProcessor::ReadWholeFile(const QString& readPath, QByteArray* content,
     m_knownText = false;
     if (readPath == m_aheadPath) {
         *content = std::move(m_ahead.content);
-        m_knownText = !m_ahead.binary;
+        m_knownText = m_ahead.tested && !m_ahead.binary;
     } else {
         m_ahead = TReadAhead::File{};
         if (!tess::ReadWholeFile(readPath, content))

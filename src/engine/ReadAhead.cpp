@@ -7,6 +7,7 @@ namespace tess {
 namespace {
 
 constexpr qsizetype kWakeBatch = 8;
+constexpr qsizetype kScanAhead = 4;
 
 } // namespace
 
@@ -72,6 +73,7 @@ void TReadAhead::WakeReaders()
 void TReadAhead::Run(int reader)
 {
     for (qsizetype index = reader; index < qsizetype(m_paths.size()); index += m_readerCount) {
+        bool scan = false;
         {
             std::unique_lock lock(m_mutex);
             if (!RoomFor(index, false)) {
@@ -85,13 +87,16 @@ void TReadAhead::Run(int reader)
             if (index < m_next)
                 continue; // passed over meanwhile
             m_entries[size_t(index)].state = State::Reading;
+            // Scanning is shared: a reader close behind the operation leaves
+            // it to the operation and catches up.
+            scan = m_scanner && index - m_next >= kScanAhead;
         }
         File file;
         // Nothing is written from these bytes: up to the size the file had
         // when opened is enough.
         const bool read = ReadWholeFile(m_paths[size_t(index)], &file.content, nullptr, m_largestAhead, &file.mode,
                                         true);
-        if (read && m_scanner) {
+        if (read && scan) {
             // The scan looks for zero bytes on the way.
             file.scanned.scanner = m_scanner.get();
             file.scanned.complete = m_scanner->Scan(file.content, 0, file.scanned.occurrences,
@@ -101,8 +106,7 @@ void TReadAhead::Run(int reader)
                 file.binary = file.content.contains('\0');
             if (file.binary)
                 file.scanned = TScanResult{}; // refused before its rows are applied
-        } else {
-            file.binary = read && file.content.contains('\0');
+            file.tested = true;
         }
         std::lock_guard lock(m_mutex);
         Entry& entry = m_entries[size_t(index)];

@@ -27,8 +27,9 @@ public:
     // files are read beyond the one asked for and bytesAhead bytes wait to
     // be taken; a reader waiting for room goes on when half of it is free,
     // so that the threads seldom wake each other. Files larger than
-    // largestAhead are not read ahead. With a scanner, each text file read is
-    // scanned too, by its reader.
+    // largestAhead are not read ahead. With a scanner, a text file read well
+    // ahead of the operation is scanned too, by its reader; one the
+    // operation is about to take is left for it to scan.
     explicit TReadAhead(std::vector<QString> paths, std::shared_ptr<const TPatternScanner> scanner = nullptr,
                         qsizetype largestAhead = 16 * 1024 * 1024, size_t filesAhead = 64,
                         qsizetype bytesAhead = 32 * 1024 * 1024, int readers = 1);
@@ -39,7 +40,8 @@ public:
     struct File {
         QByteArray content;
         int mode = 0;        // permission bits when it was read
-        bool binary = false; // holds a zero byte
+        bool tested = false; // looked for zero bytes
+        bool binary = false; // and found one
         TScanResult scanned; // scanner null when it was not scanned
     };
     // The file at path as read ahead, and true; false when it was not read

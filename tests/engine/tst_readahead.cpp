@@ -108,24 +108,28 @@ private Q_SLOTS:
     }
 
     // Text files come with what the scanner finds in them; binary ones not.
-    void scansTheTextFiles()
+    // Text files read well ahead come with what the scanner finds in them
+    // (those just ahead are left to the operation); binary ones are not
+    // scanned.
+    void scansTheTextFilesWellAhead()
     {
-        std::vector<QString> paths = MakeFiles(3, 50);
-        WriteFile(paths[1], QByteArray("bi\0nary ab", 10));
+        std::vector<QString> paths = MakeFiles(40, 50);
+        WriteFile(paths[20], QByteArray("bi\0nary ab", 10));
         auto scanner = std::make_shared<TPatternScanner>();
         scanner->Add("a");
         scanner->Add(":");
         scanner->Prepare();
         TReadAhead readAhead(paths, scanner);
-        for (int n = 0; n < 3; ++n) {
+        QTest::qWait(300); // the reader gets ahead
+        int scannedFiles = 0;
+        for (int n = 0; n < 40; ++n) {
             TReadAhead::File file;
             QVERIFY(readAhead.Take(paths[size_t(n)], &file));
             const TScanResult& scanned = file.scanned;
-            QCOMPARE(file.binary, n == 1);
-            if (n == 1) {
-                QVERIFY(!scanned.scanner);
+            QVERIFY(!file.tested || file.binary == (n == 20));
+            if (!scanned.scanner)
                 continue;
-            }
+            ++scannedFiles;
             std::vector<TPatternScanner::Occurrence> expected;
             scanner->Scan(file.content, 0, expected, SIZE_MAX);
             QCOMPARE(scanned.scanner, scanner.get());
@@ -133,6 +137,7 @@ private Q_SLOTS:
             QVERIFY(scanned.occurrences == expected);
             QVERIFY(!expected.empty());
         }
+        QVERIFY(scannedFiles > 20);
     }
 
     // An operation that stops early leaves the reader waiting: it must end.
