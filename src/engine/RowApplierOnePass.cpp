@@ -1,0 +1,319 @@
+// The rows in one pass over the original text: each works on the positions
+// its source had from the start, and the result is built once.
+#include "engine/RowApplier.h"
+
+#include "engine/ByteBuilder.h"
+#include "engine/ReplTable.h"
+#include "engine/WordBytes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace tess {
+
+namespace {
+
+bool WordByte(char c)
+{
+    return IsWordByte(static_cast<unsigned char>(c));
+}
+
+// In order of start; a radix sort where there are many (the starts of a
+// large file are below 2^32 here).
+template <typename Item>
+void SortByStart(std::vector<Item>& items, std::vector<Item>& buffer)
+{
+    if (items.size() < 512) {
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.start < b.start; });
+        return;
+    }
+    buffer.resize(items.size());
+    for (int shift = 0; shift < 32; shift += 11) {
+        size_t counts[2049] = {};
+        for (const Item& item : items)
+            ++counts[((uint64_t(item.start) >> shift) & 2047) + 1];
+        for (size_t digit = 1; digit < 2049; ++digit)
+            counts[digit] += counts[digit - 1];
+        for (const Item& item : items)
+            buffer[counts[(uint64_t(item.start) >> shift) & 2047]++] = item;
+        items.swap(buffer);
+    }
+}
+
+} // namespace
+
+bool TRowApplier::AnyReplaced(qsizetype from, qsizetype to) const
+{
+    for (qsizetype at = from; at < to;) {
+        const uint64_t word = m_replacedBits[size_t(at >> 6)] >> (at & 63);
+        const qsizetype inWord = qMin<qsizetype>(64 - (at & 63), to - at);
+        if (inWord < 64 ? (word & ((uint64_t(1) << inWord) - 1)) : word)
+            return true;
+        at += inWord;
+    }
+    return false;
+}
+
+const TRowApplier::Replacement& TRowApplier::ReplacementAt(qsizetype at, bool byEnd) const
+{
+    // Each row's replacements are in ascending order; this is asked only
+    // beside a replaced stretch, which is rare.
+    for (const auto& [first, last] : m_rowReplacements) {
+        const auto begin = m_replacements.begin() + qsizetype(first);
+        const auto end = m_replacements.begin() + qsizetype(last);
+        const auto it = std::lower_bound(begin, end, at, [byEnd](const Replacement& r, qsizetype value) {
+            return (byEnd ? r.end : r.start) < value;
+        });
+        if (it != end && (byEnd ? it->end : it->start) == at)
+            return *it;
+    }
+    Q_UNREACHABLE();
+    return m_replacements.front();
+}
+
+std::optional<char> TRowApplier::CurrentByteAt(const QByteArray& text, qsizetype at) const
+{
+    while (at < text.size()) {
+        if (!AnyReplaced(at, at + 1))
+            return text[at];
+        const Replacement& r = ReplacementAt(at, false);
+        const QByteArray& target = std::as_const(m_table).Row(r.row).Target;
+        if (!target.isEmpty())
+            return target.front();
+        at = r.end; // deleted: the byte after it
+    }
+    return std::nullopt;
+}
+
+std::optional<char> TRowApplier::CurrentByteBefore(const QByteArray& text, qsizetype at) const
+{
+    while (at > 0) {
+        if (!AnyReplaced(at - 1, at))
+            return text[at - 1];
+        const Replacement& r = ReplacementAt(at, true);
+        const QByteArray& target = std::as_const(m_table).Row(r.row).Target;
+        if (!target.isEmpty())
+            return target.back();
+        at = r.start;
+    }
+    return std::nullopt;
+}
+
+void TRowApplier::AppendCurrentBefore(const QByteArray& text, qsizetype at, qsizetype count, QByteArray& out)
+{
+    m_pieces.clear();
+    while (count > 0 && at > 0) {
+        if (AnyReplaced(at - 1, at)) {
+            const Replacement& r = ReplacementAt(at, true);
+            const QByteArray& target = std::as_const(m_table).Row(r.row).Target;
+            const qsizetype take = qMin(count, target.size());
+            m_pieces.push_back(QByteArrayView(target).last(take));
+            count -= take;
+            at = r.start;
+            continue;
+        }
+        qsizetype from = at - 1;
+        while (from > 0 && at - from < count && !AnyReplaced(from - 1, from))
+            --from;
+        m_pieces.push_back(QByteArrayView(text).sliced(from, at - from));
+        count -= at - from;
+        at = from;
+    }
+    for (auto piece = m_pieces.rbegin(); piece != m_pieces.rend(); ++piece)
+        out.append(*piece);
+}
+
+void TRowApplier::AppendCurrentAfter(const QByteArray& text, qsizetype at, qsizetype count, QByteArray& out) const
+{
+    while (count > 0 && at < text.size()) {
+        if (AnyReplaced(at, at + 1)) {
+            const Replacement& r = ReplacementAt(at, false);
+            const QByteArray& target = std::as_const(m_table).Row(r.row).Target;
+            const qsizetype take = qMin(count, target.size());
+            out.append(QByteArrayView(target).first(take));
+            count -= take;
+            at = r.end;
+            continue;
+        }
+        qsizetype to = at + 1;
+        while (to < text.size() && to - at < count && !AnyReplaced(to, to + 1))
+            ++to;
+        out.append(QByteArrayView(text).sliced(at, to - at));
+        count -= to - at;
+        at = to;
+    }
+}
+
+bool TRowApplier::NothingNewAround(const QByteArray& text, int rowIndex, size_t first)
+{
+    // Each replacement in the text as it stands, with what any source
+    // touching it could reach on either side; all of them one after another,
+    // scanned at once.
+    const QByteArray& target = std::as_const(m_table).Row(rowIndex).Target;
+    const qsizetype reach = m_scanner->LongestLength() - 1;
+    m_window.clear();
+    m_windows.clear();
+    for (size_t i = first; i < m_replacements.size(); ++i) {
+        const Replacement r = m_replacements[i];
+        Window window;
+        window.start = m_window.size();
+        AppendCurrentBefore(text, r.start, reach, m_window);
+        window.targetStart = m_window.size();
+        m_window.append(target);
+        window.targetEnd = m_window.size();
+        AppendCurrentAfter(text, r.end, reach, m_window);
+        window.end = m_window.size();
+        m_windows.push_back(window);
+    }
+    m_found.clear();
+    m_scanner->Scan(m_window, 0, m_found, SIZE_MAX);
+    size_t w = 0;
+    for (const TPatternScanner::Occurrence& o : m_found) {
+        const qsizetype start = o.start;
+        const qsizetype end = start + m_scanner->Length(o.pattern);
+        while (m_windows[w].end <= start)
+            ++w;
+        // One that runs into the next window is no occurrence in the text.
+        if (end <= m_windows[w].end && start < m_windows[w].targetEnd && end > m_windows[w].targetStart
+            && m_lastRowOfPattern[size_t(o.pattern)] > rowIndex)
+            return false;
+    }
+    return true;
+}
+
+bool TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int group)
+{
+    const TCellProps& row = std::as_const(m_table).Row(rowIndex);
+    const bool caseSensitive = m_options.caseSensitive || row.CaseSensitive;
+    const bool wholeWords = m_options.wholeWords || row.WholeWords;
+    const QByteArray& source = row.Source;
+    const qsizetype length = source.size();
+    const bool firstIsWord = WordByte(source.front());
+    const bool lastIsWord = WordByte(source.back());
+    const size_t firstReplacement = m_replacements.size();
+
+    // As ApplyRow: from the left, each occurrence taken whole, the next one
+    // looked for after it; here the occurrences are those of the original
+    // text that no earlier row replaced a byte of.
+    qsizetype rest = 0;
+    for (uint32_t i = m_groupStart[size_t(group)]; i < m_groupStart[size_t(group) + 1]; ++i) {
+        if (ShouldStop())
+            break;
+        const qsizetype start = m_grouped[i];
+        const qsizetype end = start + length;
+        if (start < rest
+            || (caseSensitive && std::memcmp(text.constData() + start, source.constData(), size_t(length)) != 0)
+            || AnyReplaced(start, end))
+            continue;
+        bool counts = true;
+        if (wholeWords) {
+            if (firstIsWord) {
+                const std::optional<char> before = CurrentByteBefore(text, start);
+                counts = !before || !WordByte(*before);
+            }
+            if (lastIsWord && counts) {
+                const std::optional<char> after = CurrentByteAt(text, end);
+                counts = !after || !WordByte(*after);
+            }
+        }
+        if (counts) {
+            ++m_state.fileFound;
+            if (Decide(text, rest, start, end, row.Target, false) == Decision::Replace) {
+                ++m_state.fileReplaced;
+                m_replacements.push_back({start, end, rowIndex});
+            }
+        }
+        rest = end;
+    }
+    // The row saw its input text throughout; its own replacements count
+    // from the next row on.
+    for (size_t r = firstReplacement; r < m_replacements.size(); ++r) {
+        for (qsizetype at = m_replacements[r].start; at < m_replacements[r].end; ++at)
+            m_replacedBits[size_t(at >> 6)] |= uint64_t(1) << (at & 63);
+    }
+    if (m_replacements.size() > firstReplacement)
+        m_rowReplacements.emplace_back(firstReplacement, m_replacements.size());
+    // A target that may make or join an occurrence is looked at where it
+    // went: if it did, the rows after it need the text as it stands.
+    if (m_rowKeys[size_t(rowIndex - 1)].targetMayTouch && !NothingNewAround(text, rowIndex, firstReplacement))
+        return false;
+    SetWorkingStatus();
+    return true;
+}
+
+bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsizetype& size)
+{
+    // The occurrences by pattern, each group keeping the ascending order;
+    // only the patterns that occur get a group.
+    m_groupStart.clear();
+    m_groupStart.push_back(0);
+    for (const TPatternScanner::Occurrence& o : m_occurrences) {
+        int& group = m_patternGroups[size_t(o.pattern)];
+        if (group < 0) {
+            group = int(m_groupStart.size()) - 1;
+            m_groupStart.push_back(0);
+        }
+        ++m_groupStart[size_t(group) + 1];
+    }
+    for (size_t g = 1; g < m_groupStart.size(); ++g)
+        m_groupStart[g] += m_groupStart[g - 1];
+    m_grouped.resize(m_occurrences.size());
+    m_groupFill.assign(m_groupStart.begin(), m_groupStart.end() - 1);
+    for (const TPatternScanner::Occurrence& o : m_occurrences)
+        m_grouped[m_groupFill[size_t(m_patternGroups[size_t(o.pattern)])]++] = o.start;
+
+    m_replacedBits.assign(size_t(text.size() / 64 + 1), 0);
+    m_replacements.clear();
+    m_rowReplacements.clear();
+
+    const qint32 foundBefore = m_state.fileFound;
+    const qint32 replacedBefore = m_state.fileReplaced;
+    m_rowCounts.clear();
+    bool done = true;
+    for (const int row : m_activeRows) {
+        const int group = m_patternGroups[size_t(m_rowKeys[size_t(row - 1)].pattern)];
+        // A row whose source is absent would change nothing.
+        if (group < 0)
+            continue;
+        const qint32 found = m_state.fileFound;
+        const qint32 replaced = m_state.fileReplaced;
+        done = ApplyRowInOnePass(text, row, group);
+        if (!done)
+            break;
+        m_rowCounts.push_back({row, m_state.fileFound - found, m_state.fileReplaced - replaced});
+    }
+    for (const TPatternScanner::Occurrence& o : m_occurrences)
+        m_patternGroups[size_t(o.pattern)] = -1;
+    if (!done) {
+        // Nothing was asked: all is as if this had not been tried.
+        m_state.fileFound = foundBefore;
+        m_state.fileReplaced = replacedBefore;
+        return false;
+    }
+    for (const RowCounts& counts : m_rowCounts)
+        m_table.AddCounts(counts.row, counts.found, counts.replaced);
+    qsizetype grown = 0;
+    for (const Replacement& r : m_replacements)
+        grown += std::as_const(m_table).Row(r.row).Target.size() - (r.end - r.start);
+    size = text.size() + grown;
+    if (!result)
+        return true;
+    if (m_replacements.empty()) {
+        *result = text;
+        return true;
+    }
+    SortByStart(m_replacements, m_sortBuffer);
+    ByteBuilder out(size);
+    qsizetype copied = 0;
+    for (const Replacement& r : m_replacements) {
+        out.Append(text.constData() + copied, r.start - copied);
+        out.Append(std::as_const(m_table).Row(r.row).Target);
+        copied = r.end;
+    }
+    out.Append(text.constData() + copied, text.size() - copied);
+    *result = out.Take();
+    return true;
+}
+
+} // namespace tess
