@@ -1,10 +1,11 @@
 // Throughput of ApplyAllRows on a generated text. Run on demand:
 //   build/bench/bench_apply_rows [megabytes] [part of a scenario name]
 // Each figure is the best of three rounds over the same text.
+#include "QuietHost.h"
+
 #include "engine/ReplTable.h"
 #include "engine/RowApplier.h"
 #include "system/HeapTuning.h"
-#include "system/Host.h"
 #include "system/RunFlags.h"
 
 #include <QCoreApplication>
@@ -16,28 +17,6 @@
 using namespace tess;
 
 namespace {
-
-class QuietHost : public Host {
-public:
-    int ShowMsg(const QString&, const QString&, quint8, quint16, const QString&) override { return mrOk; }
-    int ShowConfirmation(const QByteArray&, const QByteArray&, const QByteArray&, const QByteArray&,
-                         const QByteArray&, const QByteArray&) override { return crYes; }
-    void SetConfirmationStatus(const QString&) override {}
-    void SetStatusText(int, const QString&) override {}
-    void RepaintStatus() override {}
-    void SetGauge(Gauge, int) override {}
-    void ShowGauges(bool) override {}
-    std::optional<QString> InputQuery(const QString&, const QString&, const QString&) override { return {}; }
-    std::unique_ptr<WaitIndicator> StartWait() override { return std::make_unique<NoWaitIndicator>(); }
-    void SetBusyCursor(bool) override {}
-    void BeginBusy() override {}
-    void EndBusy() override {}
-    void SetTotalsText(const QString&, bool) override {}
-    void ReportException(const QString&) override {}
-    void ProcessEvents() override {}
-    Qt::KeyboardModifiers KeyboardModifiers() const override { return Qt::NoModifier; }
-    bool IsShuttingDown() const override { return false; }
-};
 
 // Words of ordinary prose with line breaks; "marker" appears about every 100 bytes.
 QByteArray GenerateText(qsizetype size)

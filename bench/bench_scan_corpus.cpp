@@ -3,12 +3,13 @@
 //   build/bench/bench_scan_corpus TABLE.tsv FOLDER [--whole-words] [--case-sensitive]
 // TABLE.tsv holds "source<TAB>target" lines. Prints, best of three rounds:
 // the one-pass scan of all sources, and ApplyAllRows with and without it.
+#include "QuietHost.h"
+
 #include "engine/PatternScanner.h"
 #include "engine/ReplTable.h"
 #include "engine/RowApplier.h"
 #include "system/FileIo.h"
 #include "system/HeapTuning.h"
-#include "system/Host.h"
 #include "system/RunFlags.h"
 
 #include <QCoreApplication>
@@ -21,28 +22,6 @@
 using namespace tess;
 
 namespace {
-
-class QuietHost : public Host {
-public:
-    int ShowMsg(const QString&, const QString&, quint8, quint16, const QString&) override { return mrOk; }
-    int ShowConfirmation(const QByteArray&, const QByteArray&, const QByteArray&, const QByteArray&,
-                         const QByteArray&, const QByteArray&) override { return crYes; }
-    void SetConfirmationStatus(const QString&) override {}
-    void SetStatusText(int, const QString&) override {}
-    void RepaintStatus() override {}
-    void SetGauge(Gauge, int) override {}
-    void ShowGauges(bool) override {}
-    std::optional<QString> InputQuery(const QString&, const QString&, const QString&) override { return {}; }
-    std::unique_ptr<WaitIndicator> StartWait() override { return std::make_unique<NoWaitIndicator>(); }
-    void SetBusyCursor(bool) override {}
-    void BeginBusy() override {}
-    void EndBusy() override {}
-    void SetTotalsText(const QString&, bool) override {}
-    void ReportException(const QString&) override {}
-    void ProcessEvents() override {}
-    Qt::KeyboardModifiers KeyboardModifiers() const override { return Qt::NoModifier; }
-    bool IsShuttingDown() const override { return false; }
-};
 
 double BestSeconds(const std::function<void()>& round)
 {
