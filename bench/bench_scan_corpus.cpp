@@ -1,8 +1,9 @@
 // The rows of a table over the files of a folder, all held in memory, so
 // that the figures are those of the engine alone. Run on demand:
-//   build/bench/bench_scan_corpus TABLE.tsv FOLDER [--whole-words] [--case-sensitive]
+//   build/bench/bench_scan_corpus TABLE.tsv FOLDER [--whole-words] [--case-sensitive] [--scan-only]
 // TABLE.tsv holds "source<TAB>target" lines. Prints, best of three rounds:
-// the one-pass scan of all sources, and ApplyAllRows with and without it.
+// the one-pass scan of all sources, and (unless --scan-only) ApplyAllRows
+// with and without it.
 #include "QuietHost.h"
 
 #include "engine/PatternScanner.h"
@@ -42,7 +43,8 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: bench_scan_corpus TABLE.tsv FOLDER [--whole-words] [--case-sensitive]\n");
+        std::fprintf(stderr, "usage: bench_scan_corpus TABLE.tsv FOLDER [--whole-words] [--case-sensitive] "
+                             "[--scan-only]\n");
         return 2;
     }
     KeepLargeBuffersInHeap();
@@ -88,6 +90,8 @@ int main(int argc, char* argv[])
     });
     std::printf("%-28s %8.3f s %8.0f MB/s  (%zu occurrences)\n", "scan of all sources", scan, bytes / 1e6 / scan,
                 occurrences);
+    if (args.contains(QStringLiteral("--scan-only")))
+        return 0;
     for (const bool positions : {true, false}) {
         qint64 replaced = 0;
         const double apply = BestSeconds([&] {

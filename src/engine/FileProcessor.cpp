@@ -124,7 +124,15 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
         if (!ReadWholeFile(filePath, &content, &sizeBefore))
             return;
         m_host.SetGauge(Host::Gauge::Local, 25);
-        if (!m_knownText && content.contains('\0')) {
+        // The zero bytes are looked for by the scan of the rows' sources
+        // where there is one, which the rows then take over.
+        bool binary = false;
+        if (!m_knownText) {
+            const bool scanned = m_applier.ScanFile(content, &m_ahead.scanned, &binary);
+            if (!scanned || !m_ahead.scanned.complete)
+                binary = content.contains('\0');
+        }
+        if (binary) {
             if (Options.Log.untouched)
                 WritePendingLine("     file is binary.");
             if (Options.Repl.warnIfBinary) {

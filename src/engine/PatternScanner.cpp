@@ -112,29 +112,54 @@ bool TPatternScanner::SharesBytes(QByteArrayView text) const
     return false;
 }
 
-bool TPatternScanner::MayTouch(QByteArrayView text, qsizetype& budget) const
+bool TPatternScanner::Touch::Any() const
 {
-    if (text.isEmpty())
-        return true;
-    if (!SharesBytes(text))
-        return false;
-    QByteArray folded(text.size(), Qt::Uninitialized);
-    FoldInto(reinterpret_cast<const uint8_t*>(text.data()), reinterpret_cast<uint8_t*>(folded.data()), text.size());
-    const QByteArrayView t(folded);
+    return always || (before[0] | before[1] | before[2] | before[3] | after[0] | after[1] | after[2] | after[3]) != 0;
+}
+
+TPatternScanner::Touch TPatternScanner::Touching(QByteArrayView text, qsizetype& budget) const
+{
+    Touch touch;
+    if (!text.isEmpty() && !SharesBytes(text))
+        return touch;
+    QByteArray foldedText(text.size(), Qt::Uninitialized);
+    FoldInto(reinterpret_cast<const uint8_t*>(text.data()), reinterpret_cast<uint8_t*>(foldedText.data()), text.size());
+    const auto* t = reinterpret_cast<const uint8_t*>(foldedText.constData());
+    const qsizetype n = text.size();
+    auto add = [](uint64_t* set, uint8_t c) {
+        set[c >> 6] |= uint64_t(1) << (c & 63);
+        const uint8_t lower = uint8_t(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        set[lower >> 6] |= uint64_t(1) << (lower & 63);
+    };
     for (size_t index = 0; index < m_lengths.size(); ++index) {
-        const QByteArrayView p(reinterpret_cast<const char*>(m_bytes.data() + m_offsets[index]), m_lengths[index]);
-        const qsizetype overlap = qMin(p.size(), t.size());
-        budget -= p.size() + t.size() + overlap * overlap;
-        if (budget < 0)
-            return true;
-        if (t.contains(p) || p.contains(t))
-            return true;
-        for (qsizetype j = 1; j < overlap; ++j) {
-            if (p.last(j) == t.first(j) || t.last(j) == p.first(j))
-                return true;
+        const uint8_t* p = m_bytes.data() + m_offsets[index];
+        const qsizetype m = m_lengths[index];
+        // Each way the pattern, starting at s from the text's start, can
+        // share bytes with it (or, for an empty text, span the place).
+        for (qsizetype s = 1 - m; s < n; ++s) {
+            const qsizetype from = qMax<qsizetype>(0, s);
+            const qsizetype to = qMin(n, s + m);
+            qsizetype i = from;
+            while (i < to && p[i - s] == t[i])
+                ++i;
+            budget -= i - from + 1;
+            if (budget < 0) {
+                touch.always = true;
+                return touch;
+            }
+            if (i < to)
+                continue;
+            if (s >= 0 && s + m <= n) {
+                touch.always = true;
+                return touch;
+            }
+            if (s < 0)
+                add(touch.before, p[-1 - s]);
+            if (s + m > n)
+                add(touch.after, p[n - s]);
         }
     }
-    return false;
+    return touch;
 }
 
 void TPatternScanner::Prepare() const

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tess {
@@ -31,12 +32,27 @@ public:
     // Whether some pattern holds one of the bytes of text (folded): a text
     // that holds none cannot be part of any occurrence.
     bool SharesBytes(QByteArrayView text) const;
+    // How an occurrence of some pattern could share bytes with a text put
+    // anywhere: lying inside it (always), or reaching out of it on one side,
+    // which needs one of a few bytes next to it there.
+    struct Touch {
+        bool always = false;
+        uint64_t before[4] = {}; // bytes (both cases) a pattern may need just before the text
+        uint64_t after[4] = {};  // and just after it
+        bool Before(char c) const { return (before[uint8_t(c) >> 6] >> (uint8_t(c) & 63)) & 1; }
+        bool After(char c) const { return (after[uint8_t(c) >> 6] >> (uint8_t(c) & 63)) & 1; }
+        bool Any() const;
+    };
+    // The comparisons are counted against budget; when it runs out the
+    // answer is a cautious `always`. An empty text joins its neighbours.
+    Touch Touching(QByteArrayView text, qsizetype& budget) const;
     // Whether text, put anywhere, could hold or share bytes with an occurrence
     // of some pattern: a pattern inside it, it inside a pattern, or the end of
-    // one the start of the other. An empty text joins its neighbours: true.
-    // The comparisons are counted against budget; when it runs out the
-    // answer is a cautious true.
-    bool MayTouch(QByteArrayView text, qsizetype& budget) const;
+    // one the start of the other. An empty text is taken to: true.
+    bool MayTouch(QByteArrayView text, qsizetype& budget) const
+    {
+        return text.isEmpty() || Touching(text, budget).Any();
+    }
 
     // Appends the occurrences lying wholly inside text, in ascending order of
     // start (offset by `base`; those of one start in no particular order), stopping with false once `out` would exceed
@@ -104,7 +120,7 @@ private:
 // What a scanner found in a whole text before the rows were applied to it:
 // every occurrence, or (complete false) more than were worth keeping.
 struct TScanResult {
-    const TPatternScanner* scanner = nullptr;
+    std::shared_ptr<const TPatternScanner> scanner; // kept alive: told apart from any later one
     std::vector<TPatternScanner::Occurrence> occurrences;
     bool complete = false;
 };

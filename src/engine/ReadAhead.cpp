@@ -98,7 +98,7 @@ void TReadAhead::Run(int reader)
                                         true);
         if (read && scan) {
             // The scan looks for zero bytes on the way.
-            file.scanned.scanner = m_scanner.get();
+            file.scanned.scanner = m_scanner;
             file.scanned.complete = m_scanner->Scan(file.content, 0, file.scanned.occurrences,
                                                     TPatternScanner::OccurrenceLimit(file.content.size()),
                                                     &file.binary);

@@ -35,6 +35,11 @@ public:
     // threads; null when the rows are few enough to search for themselves.
     // Valid for the files until the table's sources change.
     std::shared_ptr<const TPatternScanner> ScannerForFiles();
+    // Scans text with the applier's scanner ahead of the rows, looking for
+    // zero bytes on the way: false (nothing found) when the rows are few
+    // enough to search for themselves; zeroByte is known only when the scan
+    // was complete.
+    bool ScanFile(const QByteArray& text, TScanResult* scanned, bool* zeroByte);
     // With candidates, the row takes its occurrences from there (every start
     // of its source in text, folded, ascending) instead of searching.
     QByteArray ApplyRow(const QByteArray& text, int row, const std::vector<qsizetype>* candidates = nullptr);
@@ -106,7 +111,8 @@ private:
         QByteArray source, target, sourceEnd, targetEnd;
         int flags = 0;
         int pattern = -1;
-        bool targetMayTouch = true; // may make or join an occurrence of a source
+        // How the target may make or join an occurrence of a source.
+        TPatternScanner::Touch targetTouch{.always = true};
         bool Same(const TCellProps& row) const;
         static int Flags(const TCellProps& row);
     };

@@ -102,6 +102,11 @@ std::optional<char> TRowApplier::CurrentByteBefore(const QByteArray& text, qsize
 
 void TRowApplier::AppendCurrentBefore(const QByteArray& text, qsizetype at, qsizetype count, QByteArray& out)
 {
+    const qsizetype reachFrom = qMax<qsizetype>(0, at - count);
+    if (!AnyReplaced(reachFrom, at)) {
+        out.append(QByteArrayView(text).sliced(reachFrom, at - reachFrom));
+        return;
+    }
     m_pieces.clear();
     while (count > 0 && at > 0) {
         if (AnyReplaced(at - 1, at)) {
@@ -126,6 +131,11 @@ void TRowApplier::AppendCurrentBefore(const QByteArray& text, qsizetype at, qsiz
 
 void TRowApplier::AppendCurrentAfter(const QByteArray& text, qsizetype at, qsizetype count, QByteArray& out) const
 {
+    const qsizetype reachTo = qMin(text.size(), at + count);
+    if (!AnyReplaced(at, reachTo)) {
+        out.append(QByteArrayView(text).sliced(at, reachTo - at));
+        return;
+    }
     while (count > 0 && at < text.size()) {
         if (AnyReplaced(at, at + 1)) {
             const Replacement& r = ReplacementAt(at, false);
@@ -151,11 +161,20 @@ bool TRowApplier::NothingNewAround(const QByteArray& text, int rowIndex, size_t 
     // touching it could reach on either side; all of them one after another,
     // scanned at once.
     const QByteArray& target = std::as_const(m_table).Row(rowIndex).Target;
+    const TPatternScanner::Touch& touch = m_rowKeys[size_t(rowIndex - 1)].targetTouch;
     const qsizetype reach = m_scanner->LongestLength() - 1;
-    m_window.clear();
+    m_window.resize(0);
     m_windows.clear();
     for (size_t i = first; i < m_replacements.size(); ++i) {
         const Replacement r = m_replacements[i];
+        // Most replacements have on neither side a byte that a source
+        // reaching out of the target would need there.
+        if (!touch.always) {
+            const std::optional<char> before = CurrentByteBefore(text, r.start);
+            const std::optional<char> after = CurrentByteAt(text, r.end);
+            if (!(before && touch.Before(*before)) && !(after && touch.After(*after)))
+                continue;
+        }
         Window window;
         window.start = m_window.size();
         AppendCurrentBefore(text, r.start, reach, m_window);
@@ -166,6 +185,8 @@ bool TRowApplier::NothingNewAround(const QByteArray& text, int rowIndex, size_t 
         window.end = m_window.size();
         m_windows.push_back(window);
     }
+    if (m_windows.empty())
+        return true;
     m_found.clear();
     m_scanner->Scan(m_window, 0, m_found, SIZE_MAX);
     size_t w = 0;
@@ -236,7 +257,7 @@ bool TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int gr
         m_rowReplacements.emplace_back(firstReplacement, m_replacements.size());
     // A target that may make or join an occurrence is looked at where it
     // went: if it did, the rows after it need the text as it stands.
-    if (m_rowKeys[size_t(rowIndex - 1)].targetMayTouch && !NothingNewAround(text, rowIndex, firstReplacement))
+    if (m_rowKeys[size_t(rowIndex - 1)].targetTouch.Any() && !NothingNewAround(text, rowIndex, firstReplacement))
         return false;
     SetWorkingStatus();
     return true;

@@ -74,7 +74,7 @@ void TRowApplier::PlanRows()
         RowKey& key = m_rowKeys[size_t(row - 1)];
         const TCellProps& r = std::as_const(m_table).Row(row);
         if (!sameSources || key.target.constData() != r.Target.constData() || key.target.size() != r.Target.size())
-            key.targetMayTouch = m_scanner->MayTouch(r.Target, budget);
+            key.targetTouch = m_scanner->Touching(r.Target, budget);
         key.target = r.Target;
         key.sourceEnd = r.SourceEnd;
         key.targetEnd = r.TargetEnd;
@@ -99,13 +99,25 @@ std::shared_ptr<const TPatternScanner> TRowApplier::ScannerForFiles()
     return m_scanner;
 }
 
+bool TRowApplier::ScanFile(const QByteArray& text, TScanResult* scanned, bool* zeroByte)
+{
+    *scanned = TScanResult{};
+    if (!m_usePrefilter || m_table.DataRowCount() < m_prefilterThreshold || text.size() >= qsizetype(UINT32_MAX))
+        return false;
+    PlanRows();
+    scanned->scanner = m_scanner;
+    scanned->complete = m_scanner->Scan(text, 0, scanned->occurrences, TPatternScanner::OccurrenceLimit(text.size()),
+                                        zeroByte);
+    return true;
+}
+
 bool TRowApplier::FindOccurrences(const QByteArray& text, TScanResult* scanned)
 {
     // Only the patterns of the last file have counts to clear.
     for (const TPatternScanner::Occurrence& o : m_occurrences)
         m_patternCounts[size_t(o.pattern)] = 0;
     m_occurrences.clear();
-    if (scanned && scanned->scanner == m_scanner.get()) {
+    if (scanned && scanned->scanner == m_scanner) {
         if (!scanned->complete)
             return false;
         m_occurrences.swap(scanned->occurrences);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +63,26 @@ bool WriteAll(int fd, const char* data, qsizetype size)
     return true;
 }
 
+// Maps the pages of a fresh large buffer in one call: the read would
+// otherwise stop at each of them, which costs far more (most of all on a
+// virtual machine). Pages already there are left as they are.
+void Prefault(char* data, qsizetype size)
+{
+#if defined(MADV_POPULATE_WRITE)
+    constexpr qsizetype kWorthIt = 256 * 1024;
+    if (size < kWorthIt)
+        return;
+    const auto page = quintptr(::sysconf(_SC_PAGESIZE));
+    const quintptr from = (quintptr(data) + page - 1) & ~(page - 1);
+    const quintptr to = (quintptr(data) + quintptr(size)) & ~(page - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE); // a hint: failure changes nothing
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
+
 } // namespace
 
 bool ReadWholeFile(const QString& path, QByteArray* content, int* error, qint64 largest, int* mode, bool upToSize)
@@ -88,6 +109,7 @@ bool ReadWholeFile(const QString& path, QByteArray* content, int* error, qint64 
     // One byte more than the size, for the read that finds the end: the
     // buffer grows (and is copied) only when the file grew meanwhile.
     QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    Prefault(bytes.data(), bytes.size());
     qsizetype filled = 0;
     for (;;) {
         if (filled == bytes.size())

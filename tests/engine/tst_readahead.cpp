@@ -132,7 +132,7 @@ private Q_SLOTS:
             ++scannedFiles;
             std::vector<TPatternScanner::Occurrence> expected;
             scanner->Scan(file.content, 0, expected, SIZE_MAX);
-            QCOMPARE(scanned.scanner, scanner.get());
+            QCOMPARE(scanned.scanner.get(), scanner.get());
             QVERIFY(scanned.complete);
             QVERIFY(scanned.occurrences == expected);
             QVERIFY(!expected.empty());

@@ -505,38 +505,54 @@ private Q_SLOTS:
         const std::shared_ptr<const TPatternScanner> scanner = f.applier.ScannerForFiles();
         QVERIFY(scanner);
         TScanResult ahead;
-        ahead.scanner = scanner.get();
+        ahead.scanner = scanner;
         ahead.complete = scanner->Scan(text, 0, ahead.occurrences, SIZE_MAX);
         QCOMPARE(f.applier.ApplyAllRows(text, &ahead), QByteArray("cow cow cow"));
 
-        TPatternScanner other;
-        other.Add("zzz");
-        TScanResult foreign{&other, {}, true}; // would find nothing
+        auto other = std::make_shared<TPatternScanner>();
+        other->Add("zzz");
+        TScanResult foreign{other, {}, true}; // would find nothing
         QCOMPARE(f.applier.ApplyAllRows(text, &foreign), QByteArray("cow cow cow"));
 
         TScanResult stale;
-        stale.scanner = scanner.get();
+        stale.scanner = scanner;
         stale.complete = scanner->Scan(text, 0, stale.occurrences, SIZE_MAX);
         f.table.SetSource(2, "cat");
         QCOMPARE(f.applier.ApplyAllRows(text, &stale), QByteArray("dog dog dog"));
     }
 
-    // Whether a target put anywhere could make or join an occurrence.
+    // Whether a target put anywhere could make or join an occurrence, and
+    // which bytes next to it a source reaching out of it would need.
     void targetMayTouchAPattern_data()
     {
         QTest::addColumn<QByteArray>("pattern");
         QTest::addColumn<QByteArray>("target");
         QTest::addColumn<qsizetype>("budget");
         QTest::addColumn<bool>("touches");
-        QTest::newRow("no byte in common") << QByteArray("foo") << QByteArray("bar") << qsizetype(1000) << false;
-        QTest::newRow("common bytes, no overlap") << QByteArray("abc") << QByteArray("xbx") << qsizetype(1000) << false;
-        QTest::newRow("target ends as pattern starts") << QByteArray("abc") << QByteArray("xa") << qsizetype(1000) << true;
-        QTest::newRow("pattern ends as target starts") << QByteArray("abc") << QByteArray("cx") << qsizetype(1000) << true;
-        QTest::newRow("pattern inside target") << QByteArray("abc") << QByteArray("xabcx") << qsizetype(1000) << true;
-        QTest::newRow("target inside pattern") << QByteArray("abcd") << QByteArray("bc") << qsizetype(1000) << true;
-        QTest::newRow("folded") << QByteArray("ABC") << QByteArray("xa") << qsizetype(1000) << true;
-        QTest::newRow("empty target joins") << QByteArray("abc") << QByteArray() << qsizetype(1000) << true;
-        QTest::newRow("out of budget") << QByteArray("abc") << QByteArray("xbx") << qsizetype(1) << true;
+        QTest::addColumn<bool>("always");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        const qsizetype plenty = 1000;
+        QTest::newRow("no byte in common") << QByteArray("foo") << QByteArray("bar") << plenty << false << false
+                                           << QByteArray() << QByteArray();
+        QTest::newRow("common bytes, no overlap")
+            << QByteArray("abc") << QByteArray("xbx") << plenty << false << false << QByteArray() << QByteArray();
+        QTest::newRow("target ends as pattern starts")
+            << QByteArray("abc") << QByteArray("xa") << plenty << true << false << QByteArray() << QByteArray("B");
+        QTest::newRow("pattern ends as target starts")
+            << QByteArray("abc") << QByteArray("cx") << plenty << true << false << QByteArray("B") << QByteArray();
+        QTest::newRow("pattern inside target")
+            << QByteArray("abc") << QByteArray("xabcx") << plenty << true << true << QByteArray() << QByteArray();
+        QTest::newRow("target inside pattern")
+            << QByteArray("abcd") << QByteArray("bc") << plenty << true << false << QByteArray("A") << QByteArray("D");
+        QTest::newRow("folded") << QByteArray("ABC") << QByteArray("xa") << plenty << true << false << QByteArray()
+                                << QByteArray("B");
+        QTest::newRow("several ways") << QByteArray("abab") << QByteArray("ba") << plenty << true << false
+                                      << QByteArray("A") << QByteArray("B");
+        QTest::newRow("empty target joins")
+            << QByteArray("abc") << QByteArray() << plenty << true << false << QByteArray("ABZ") << QByteArray("BCZ");
+        QTest::newRow("out of budget")
+            << QByteArray("abc") << QByteArray("xbx") << qsizetype(1) << true << true << QByteArray() << QByteArray();
     }
 
     void targetMayTouchAPattern()
@@ -545,10 +561,31 @@ private Q_SLOTS:
         QFETCH(QByteArray, target);
         QFETCH(qsizetype, budget);
         QFETCH(bool, touches);
+        QFETCH(bool, always);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
         TPatternScanner scanner;
         scanner.Add("zzzz");
         scanner.Add(pattern);
-        QCOMPARE(scanner.MayTouch(target, budget), touches);
+        qsizetype left = budget;
+        QCOMPARE(scanner.MayTouch(target, left), touches);
+        left = budget;
+        const TPatternScanner::Touch touch = scanner.Touching(target, left);
+        QCOMPARE(touch.always, always);
+        // Each byte in both cases.
+        auto members = [](auto in) {
+            QByteArray bytes;
+            for (int c = 1; c < 256; ++c) {
+                if (in(char(c)) && !(c >= 'a' && c <= 'z')) {
+                    bytes += char(c);
+                    if (c >= 'A' && c <= 'Z' && !in(char(c + 32)))
+                        bytes += "(no lower case)";
+                }
+            }
+            return bytes;
+        };
+        QCOMPARE(members([&](char c) { return touch.Before(c); }), before);
+        QCOMPARE(members([&](char c) { return touch.After(c); }), after);
     }
 
     // Many replacements of several rows in one pass come out in text order.
