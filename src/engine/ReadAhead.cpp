@@ -7,6 +7,8 @@ namespace tess {
 namespace {
 
 constexpr qsizetype kWakeBatch = 8;
+// Files the operation may pass over before a path is looked up by hashing.
+constexpr qsizetype kLookedAtFirst = 4;
 constexpr qsizetype kScanAhead = 4;
 
 } // namespace
@@ -17,9 +19,6 @@ TReadAhead::TReadAhead(std::vector<QString> paths, std::shared_ptr<const TPatter
       m_filesAhead(qMax<qsizetype>(qsizetype(filesAhead), 2)), m_bytesAhead(bytesAhead),
       m_readerCount(qMax(readers, 1)), m_entries(m_paths.size()), m_readerWaitsFor(size_t(m_readerCount), -1)
 {
-    m_indexes.reserve(qsizetype(m_paths.size()));
-    for (size_t i = 0; i < m_paths.size(); ++i)
-        m_indexes.insert(m_paths[i], qsizetype(i));
     for (int reader = 0; reader < m_readerCount; ++reader)
         m_readers.emplace_back([this, reader] { Run(reader); });
 }
@@ -70,6 +69,55 @@ void TReadAhead::WakeReaders()
     }
 }
 
+void TReadAhead::Scan(File& file) const
+{
+    // The scan looks for zero bytes on the way.
+    file.scanned.scanner = m_scanner;
+    file.scanned.complete = m_scanner->Scan(file.content, 0, file.scanned.occurrences,
+                                            TPatternScanner::OccurrenceLimit(file.content.size()), &file.binary);
+    if (!file.scanned.complete)
+        file.binary = file.content.contains('\0');
+    if (file.binary)
+        file.scanned = TScanResult{}; // refused before its rows are applied
+    file.tested = true;
+}
+
+bool TReadAhead::ScanOneLeft(std::unique_lock<std::mutex>& lock)
+{
+    if (!m_scanner || m_stop)
+        return false;
+    // The farthest from the operation first: it is the least likely to be
+    // asked for while it is scanned (it would wait for it).
+    const qsizetype last = qMin(m_next + m_filesAhead, qsizetype(m_entries.size()) - 1);
+    for (qsizetype index = last; index > m_next; --index) {
+        Entry& entry = m_entries[size_t(index)];
+        if (entry.state != State::Read || entry.file.tested)
+            continue;
+        File file = std::move(entry.file);
+        m_bytesReady -= file.content.size();
+        entry.state = State::Reading;
+        lock.unlock();
+        Scan(file);
+        lock.lock();
+        Put(index, std::move(file), true);
+        return true;
+    }
+    return false;
+}
+
+void TReadAhead::Put(qsizetype index, File file, bool read)
+{
+    Entry& entry = m_entries[size_t(index)];
+    if (index < m_next) {
+        entry.state = State::Taken; // passed over meanwhile
+        return;
+    }
+    entry.file = std::move(file);
+    entry.state = read ? State::Read : State::Failed;
+    if (read)
+        m_bytesReady += entry.file.content.size();
+}
+
 void TReadAhead::Run(int reader)
 {
     for (qsizetype index = reader; index < qsizetype(m_paths.size()); index += m_readerCount) {
@@ -78,6 +126,10 @@ void TReadAhead::Run(int reader)
             std::unique_lock lock(m_mutex);
             if (!RoomFor(index, false)) {
                 WakeOperation(); // it is not to wait for more
+                // The operation is behind: the files it will take next are
+                // scanned here meanwhile.
+                while (!m_stop && !RoomFor(index, true) && ScanOneLeft(lock))
+                    WakeOperation();
                 m_readerWaitsFor[size_t(reader)] = index;
                 m_readerCanGo.wait(lock, [this, index] { return m_stop || RoomFor(index, true); });
                 m_readerWaitsFor[size_t(reader)] = -1;
@@ -87,51 +139,61 @@ void TReadAhead::Run(int reader)
             if (index < m_next)
                 continue; // passed over meanwhile
             m_entries[size_t(index)].state = State::Reading;
-            // Scanning is shared: a reader close behind the operation leaves
-            // it to the operation and catches up.
-            scan = m_scanner && index - m_next >= kScanAhead;
+            // Scanning is shared: while the operation has few files read and
+            // not scanned before it, the reader leaves this one to it and
+            // reads on.
+            if (m_scanner) {
+                qsizetype unscanned = 0;
+                for (qsizetype i = m_next; i < index; ++i) {
+                    const Entry& e = m_entries[size_t(i)];
+                    unscanned += e.state == State::Read && !e.file.tested ? 1 : 0;
+                }
+                scan = unscanned >= kScanAhead;
+            }
         }
         File file;
         // Nothing is written from these bytes: up to the size the file had
         // when opened is enough.
         const bool read = ReadWholeFile(m_paths[size_t(index)], &file.content, nullptr, m_largestAhead, &file.mode,
                                         true);
-        if (read && scan) {
-            // The scan looks for zero bytes on the way.
-            file.scanned.scanner = m_scanner;
-            file.scanned.complete = m_scanner->Scan(file.content, 0, file.scanned.occurrences,
-                                                    TPatternScanner::OccurrenceLimit(file.content.size()),
-                                                    &file.binary);
-            if (!file.scanned.complete)
-                file.binary = file.content.contains('\0');
-            if (file.binary)
-                file.scanned = TScanResult{}; // refused before its rows are applied
-            file.tested = true;
-        }
+        if (read && scan)
+            Scan(file);
         std::lock_guard lock(m_mutex);
-        Entry& entry = m_entries[size_t(index)];
-        if (index < m_next) {
-            entry.state = State::Taken; // passed over while it was read
-            continue;
-        }
-        entry.file = std::move(file);
-        entry.state = read ? State::Read : State::Failed;
-        if (read)
-            m_bytesReady += entry.file.content.size();
+        Put(index, std::move(file), read);
         // Woken once a few files are there, the operation does not sleep
         // again at the next one.
         if (index >= m_waitingFor + kWakeBatch - 1 || index + m_readerCount >= qsizetype(m_paths.size())
             || m_bytesReady >= m_bytesAhead / 2)
             WakeOperation();
     }
+    // All read: the files waiting for the operation are scanned here
+    // meanwhile.
+    std::unique_lock lock(m_mutex);
+    while (ScanOneLeft(lock))
+        WakeOperation();
+}
+
+qsizetype TReadAhead::IndexOf(const QString& path)
+{
+    // Mostly the one after the last taken: only this thread changes m_next.
+    const qsizetype near = qMin(m_next + kLookedAtFirst, qsizetype(m_paths.size()));
+    for (qsizetype index = m_next; index < near; ++index) {
+        if (m_paths[size_t(index)] == path)
+            return index;
+    }
+    if (m_indexes.isEmpty()) {
+        m_indexes.reserve(qsizetype(m_paths.size()));
+        for (size_t i = 0; i < m_paths.size(); ++i)
+            m_indexes.insert(m_paths[i], qsizetype(i));
+    }
+    return m_indexes.value(path, -1);
 }
 
 bool TReadAhead::Take(const QString& path, File* file)
 {
-    const auto known = m_indexes.constFind(path);
-    if (known == m_indexes.cend())
+    const qsizetype index = IndexOf(path);
+    if (index < 0)
         return false;
-    const qsizetype index = *known;
     std::unique_lock lock(m_mutex);
     if (index < m_next)
         return false; // taken before

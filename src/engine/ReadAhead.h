@@ -29,7 +29,8 @@ public:
     // so that the threads seldom wake each other. Files larger than
     // largestAhead are not read ahead. With a scanner, a text file read well
     // ahead of the operation is scanned too, by its reader; one the
-    // operation is about to take is left for it to scan.
+    // operation is about to take is left for it to scan, unless the reader
+    // has nothing else to do (waiting for room, or all read).
     explicit TReadAhead(std::vector<QString> paths, std::shared_ptr<const TPatternScanner> scanner = nullptr,
                         qsizetype largestAhead = 16 * 1024 * 1024, size_t filesAhead = 64,
                         qsizetype bytesAhead = 32 * 1024 * 1024, int readers = 1);
@@ -57,14 +58,20 @@ private:
         File file;
     };
     void Run(int reader);
+    qsizetype IndexOf(const QString& path); // on the operation's thread; -1 when not in the list
     bool RoomFor(qsizetype index, bool half) const; // under the lock
     void Drop(Entry& entry);                        // under the lock
     void WakeReaders();                             // under the lock: those with room again
     void WakeOperation();                           // under the lock: when its file is there
+    void Put(qsizetype index, File file, bool read); // under the lock: a file read (or scanned)
+    void Scan(File& file) const;
+    // Scans the farthest file read and not scanned, if any, for the
+    // operation (the lock is let go meanwhile); false when there was none.
+    bool ScanOneLeft(std::unique_lock<std::mutex>& lock);
 
     const std::vector<QString> m_paths;
     const std::shared_ptr<const TPatternScanner> m_scanner;
-    QHash<QString, qsizetype> m_indexes;
+    QHash<QString, qsizetype> m_indexes; // built when first needed, on the operation's thread
     const qsizetype m_largestAhead;
     const qsizetype m_filesAhead;
     const qsizetype m_bytesAhead;

@@ -218,7 +218,8 @@ std::vector<QString> TReplaceOperation::FilesInWalkOrder() const
             const TTreeNode* child = node->Child(row);
             if (child->HasData() && child->Kind() == nkFile)
                 paths.push_back(path + child->Name());
-            self(self, child, path + child->Name() + QLatin1Char('/'));
+            if (child->ChildCount() > 0)
+                self(self, child, path + child->Name() + QLatin1Char('/'));
         }
     };
     for (int row = 0; row < m_tree.TopLevelCount(); ++row)

@@ -112,11 +112,18 @@ private:
         int flags = 0;
         int pattern = -1;
         // How the target may make or join an occurrence of a source.
-        TPatternScanner::Touch targetTouch{.always = true};
+        TPatternScanner::Touch targetTouch;
+        bool touchKnown = false;
         bool Same(const TCellProps& row) const;
         static int Flags(const TCellProps& row);
     };
     std::vector<RowKey> m_rowKeys;
+    // How a row's target may make or join an occurrence, worked out once.
+    const TPatternScanner::Touch& TargetTouch(int row);
+    // Some comparisons per target are worth it; a huge table of long texts
+    // is simply taken the cautious way.
+    static constexpr qsizetype kTouchBudget = 64 * 1024 * 1024;
+    qsizetype m_touchBudget = kTouchBudget;
     bool m_planned = false;
     bool m_plannedPrompt = false;
     quint64 m_plannedRevision = 0;

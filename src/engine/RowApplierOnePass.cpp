@@ -161,7 +161,7 @@ bool TRowApplier::NothingNewAround(const QByteArray& text, int rowIndex, size_t 
     // touching it could reach on either side; all of them one after another,
     // scanned at once.
     const QByteArray& target = std::as_const(m_table).Row(rowIndex).Target;
-    const TPatternScanner::Touch& touch = m_rowKeys[size_t(rowIndex - 1)].targetTouch;
+    const TPatternScanner::Touch& touch = TargetTouch(rowIndex);
     const qsizetype reach = m_scanner->LongestLength() - 1;
     m_window.resize(0);
     m_windows.clear();
@@ -257,7 +257,8 @@ bool TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int gr
         m_rowReplacements.emplace_back(firstReplacement, m_replacements.size());
     // A target that may make or join an occurrence is looked at where it
     // went: if it did, the rows after it need the text as it stands.
-    if (m_rowKeys[size_t(rowIndex - 1)].targetTouch.Any() && !NothingNewAround(text, rowIndex, firstReplacement))
+    if (m_replacements.size() > firstReplacement && TargetTouch(rowIndex).Any()
+        && !NothingNewAround(text, rowIndex, firstReplacement))
         return false;
     SetWorkingStatus();
     return true;

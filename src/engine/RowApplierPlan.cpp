@@ -65,16 +65,14 @@ void TRowApplier::PlanRows()
                 m_lastRowOfPattern[size_t(pattern)] = row;
         }
     }
-    // Some comparisons per row are worth it; a huge table of long texts is
-    // simply taken the cautious way.
-    qsizetype budget = 64 * 1024 * 1024;
+    m_touchBudget = kTouchBudget;
     m_activeRows.clear();
     m_onePass = !m_options.prompt;
     for (int row = 1; row <= rows; ++row) {
         RowKey& key = m_rowKeys[size_t(row - 1)];
         const TCellProps& r = std::as_const(m_table).Row(row);
         if (!sameSources || key.target.constData() != r.Target.constData() || key.target.size() != r.Target.size())
-            key.targetTouch = m_scanner->Touching(r.Target, budget);
+            key.touchKnown = false; // worked out when the row first replaces something
         key.target = r.Target;
         key.sourceEnd = r.SourceEnd;
         key.targetEnd = r.TargetEnd;
@@ -97,6 +95,16 @@ std::shared_ptr<const TPatternScanner> TRowApplier::ScannerForFiles()
     PlanRows();
     m_scanner->Prepare();
     return m_scanner;
+}
+
+const TPatternScanner::Touch& TRowApplier::TargetTouch(int row)
+{
+    RowKey& key = m_rowKeys[size_t(row - 1)];
+    if (!key.touchKnown) {
+        key.targetTouch = m_scanner->Touching(key.target, m_touchBudget);
+        key.touchKnown = true;
+    }
+    return key.targetTouch;
 }
 
 bool TRowApplier::ScanFile(const QByteArray& text, TScanResult* scanned, bool* zeroByte)
