@@ -107,10 +107,9 @@ private Q_SLOTS:
         QVERIFY(!readAhead.Take(paths[5], &file));
     }
 
-    // Text files come with what the scanner finds in them; binary ones not.
-    // Text files read well ahead come with what the scanner finds in them
-    // (those just ahead are left to the operation); binary ones are not
-    // scanned.
+    // Text files come with what the scanner finds in them where the reader
+    // had the time (here it is done reading long before the files are
+    // taken); binary ones are not scanned.
     void scansTheTextFilesWellAhead()
     {
         std::vector<QString> paths = MakeFiles(40, 50);
