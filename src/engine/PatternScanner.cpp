@@ -114,7 +114,7 @@ bool TPatternScanner::SharesBytes(QByteArrayView text) const
 
 bool TPatternScanner::Touch::Any() const
 {
-    return always || (before[0] | before[1] | before[2] | before[3] | after[0] | after[1] | after[2] | after[3]) != 0;
+    return always || anyBefore || anyAfter;
 }
 
 TPatternScanner::Touch TPatternScanner::Touching(QByteArrayView text, qsizetype& budget) const
@@ -153,10 +153,14 @@ TPatternScanner::Touch TPatternScanner::Touching(QByteArrayView text, qsizetype&
                 touch.always = true;
                 return touch;
             }
-            if (s < 0)
+            if (s < 0) {
                 add(touch.before, p[-1 - s]);
-            if (s + m > n)
+                touch.anyBefore = true;
+            }
+            if (s + m > n) {
                 add(touch.after, p[n - s]);
+                touch.anyAfter = true;
+            }
         }
     }
     return touch;

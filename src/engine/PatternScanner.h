@@ -39,6 +39,7 @@ public:
         bool always = false;
         uint64_t before[4] = {}; // bytes (both cases) a pattern may need just before the text
         uint64_t after[4] = {};  // and just after it
+        bool anyBefore = false, anyAfter = false;
         bool Before(char c) const { return (before[uint8_t(c) >> 6] >> (uint8_t(c) & 63)) & 1; }
         bool After(char c) const { return (after[uint8_t(c) >> 6] >> (uint8_t(c) & 63)) & 1; }
         bool Any() const;

@@ -163,18 +163,22 @@ bool TRowApplier::NothingNewAround(const QByteArray& text, int rowIndex, size_t 
     const QByteArray& target = std::as_const(m_table).Row(rowIndex).Target;
     const TPatternScanner::Touch& touch = TargetTouch(rowIndex);
     const qsizetype reach = m_scanner->LongestLength() - 1;
+    auto neededBefore = [&](const Replacement& r) {
+        const std::optional<char> c = CurrentByteBefore(text, r.start);
+        return c && touch.Before(*c);
+    };
+    auto neededAfter = [&](const Replacement& r) {
+        const std::optional<char> c = CurrentByteAt(text, r.end);
+        return c && touch.After(*c);
+    };
     m_window.resize(0);
     m_windows.clear();
     for (size_t i = first; i < m_replacements.size(); ++i) {
         const Replacement r = m_replacements[i];
         // Most replacements have on neither side a byte that a source
         // reaching out of the target would need there.
-        if (!touch.always) {
-            const std::optional<char> before = CurrentByteBefore(text, r.start);
-            const std::optional<char> after = CurrentByteAt(text, r.end);
-            if (!(before && touch.Before(*before)) && !(after && touch.After(*after)))
-                continue;
-        }
+        if (!touch.always && !(touch.anyBefore && neededBefore(r)) && !(touch.anyAfter && neededAfter(r)))
+            continue;
         Window window;
         window.start = m_window.size();
         AppendCurrentBefore(text, r.start, reach, m_window);

@@ -373,17 +373,20 @@ private Q_SLOTS:
     }
 
     // Every occurrence of every pattern, overlapping ones included, folded,
-    // with the first start offset by the base.
+    // with the first start offset by the base. Only letters have two cases:
+    // '@' and '`', 0xDF and 0xFF differ in the same bit and stay apart.
     void scannerFindsEveryOccurrence()
     {
         QRandomGenerator rng(7);
         for (int round = 0; round < 300; ++round) {
             TPatternScanner scanner;
             QByteArrayList patterns;
+            // Every other round no pattern is shorter than a key.
+            const int shortest = round % 2 ? 4 : 0;
             for (int i = rng.bounded(12); i >= 0; --i) {
                 QByteArray pattern;
-                for (int n = rng.bounded(7); n > 0; --n)
-                    pattern.append("aBc\xff"[rng.bounded(4)]);
+                for (int n = shortest + rng.bounded(7); n > 0; --n)
+                    pattern.append("aBc\xff@"[rng.bounded(5)]);
                 patterns.append(pattern);
                 const int number = scanner.Add(pattern);
                 QCOMPARE(number < 0, pattern.isEmpty());
@@ -392,7 +395,7 @@ private Q_SLOTS:
             }
             QByteArray text;
             for (int n = rng.bounded(round % 10 ? 60 : 40000); n > 0; --n)
-                text.append("AbCx\xff"[rng.bounded(5)]);
+                text.append("AbCx\xff\xdf@`"[rng.bounded(8)]);
             if (round % 3 == 0 && !text.isEmpty())
                 text[rng.bounded(int(text.size()))] = '\0';
 
