@@ -111,10 +111,13 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
                     return;
                 }
             }
-            // Writable while we work on it; the old mode comes back at the end.
-            restorer.Arm();
-            if (readOnly)
-                SetFileMode(filePath, mode | S_IWUSR);
+            // Writable while we work on it; the old mode comes back at the
+            // end. A preview only reads: the mode stays as it is.
+            if (!m_flags.preview) {
+                restorer.Arm();
+                if (readOnly)
+                    SetFileMode(filePath, mode | S_IWUSR);
+            }
         }
 
         // The file is read once, from itself; its backup, when one is made,
@@ -127,9 +130,12 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
         // The zero bytes are looked for by the scan of the rows' sources
         // where there is one, which the rows then take over.
         bool binary = false;
+        TScanResult* scanned = &m_ahead.scanned;
         if (!m_knownText) {
-            const bool scanned = m_applier.ScanFile(content, &m_ahead.scanned, &binary);
-            if (!scanned || !m_ahead.scanned.complete)
+            const bool scannedHere = m_applier.ScanFile(content, &m_scanned, &binary);
+            if (scannedHere)
+                scanned = &m_scanned;
+            if (!scannedHere || !m_scanned.complete)
                 binary = content.contains('\0');
         }
         if (binary) {
@@ -150,8 +156,8 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
         const bool preview = m_flags.preview;
         // A preview needs the counts and the size, not the text itself.
         QByteArray result;
-        const qsizetype resultSize = preview ? m_applier.CountAllRows(content, &m_ahead.scanned)
-                                             : (result = m_applier.ApplyAllRows(content, &m_ahead.scanned)).size();
+        const qsizetype resultSize = preview ? m_applier.CountAllRows(content, scanned)
+                                             : (result = m_applier.ApplyAllRows(content, scanned)).size();
         m_host.SetGauge(Host::Gauge::Local, 75);
 
         const bool writing = !preview && m_state.match.fileReplaced > 0;

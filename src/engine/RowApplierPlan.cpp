@@ -109,7 +109,10 @@ const TPatternScanner::Touch& TRowApplier::TargetTouch(int row)
 
 bool TRowApplier::ScanFile(const QByteArray& text, TScanResult* scanned, bool* zeroByte)
 {
-    *scanned = TScanResult{};
+    // The vector is kept: its room serves the next file.
+    scanned->scanner.reset();
+    scanned->occurrences.clear();
+    scanned->complete = false;
     if (!m_usePrefilter || m_table.DataRowCount() < m_prefilterThreshold || text.size() >= qsizetype(UINT32_MAX))
         return false;
     PlanRows();

@@ -170,7 +170,8 @@ private Q_SLOTS:
     }
 
     // A preview reads its files ahead (and, for a large table, scans them
-    // there); what it reports must not tell.
+    // there) and changes nothing, not even a mode; what it reports must not
+    // tell.
     void previewLogsLikeARealRunAndKeepsTheFileTimes_data()
     {
         QTest::addColumn<int>("rows");
@@ -195,11 +196,16 @@ private Q_SLOTS:
             job.Tag(QStringLiteral("empty.txt"), QByteArray());
             QDir().mkpath(job.Path(QStringLiteral("sub")));
             job.Tag(QStringLiteral("sub/s.txt"), "a a zz3");
+            job.Tag(QStringLiteral("ro.txt"), "a");
+            ::chmod(QFile::encodeName(job.Path(QStringLiteral("ro.txt"))).constData(), 0444);
             const QDateTime before = QFileInfo(job.Path(QStringLiteral("m.txt"))).lastModified();
-            QTest::qWait(20); // a rewrite now would show in the time stamp
+            const QDateTime roChanged = QFileInfo(job.Path(QStringLiteral("ro.txt"))).metadataChangeTime();
+            QTest::qWait(20); // a rewrite (or a change of mode) now would show in the time stamps
             job.Run(preview);
             if (preview) {
                 QCOMPARE(QFileInfo(job.Path(QStringLiteral("m.txt"))).lastModified(), before);
+                // Nothing is written: a read-only file is not made writable for a while either.
+                QCOMPARE(QFileInfo(job.Path(QStringLiteral("ro.txt"))).metadataChangeTime(), roChanged);
                 QCOMPARE(QDir(job.Path(QString())).entryList(QDir::Files).filter(QStringLiteral(".TSP")), QStringList());
             }
             for (QByteArray line : job.LogLines()) // the folders differ from job to job
