@@ -216,8 +216,13 @@ std::vector<QString> TReplaceOperation::FilesInWalkOrder() const
     auto walk = [&paths](auto&& self, const TTreeNode* node, const QString& path) -> void {
         for (int row = 0; row < node->ChildCount(); ++row) {
             const TTreeNode* child = node->Child(row);
-            if (child->HasData() && child->Kind() == nkFile)
-                paths.push_back(path + child->Name());
+            if (child->HasData() && child->Kind() == nkFile) {
+                // Built in one allocation: a large tree has many of them.
+                const QString& name = child->Name();
+                QString& file = paths.emplace_back();
+                file.reserve(path.size() + name.size());
+                file.append(path).append(name);
+            }
             if (child->ChildCount() > 0)
                 self(self, child, path + child->Name() + QLatin1Char('/'));
         }
