@@ -26,19 +26,30 @@ struct ApplyArgs {
 void PrintFileLines(const TTagTree& tree)
 {
     QByteArray out;
+    // The complete path of each node, grown and cut back on the way down
+    // (as the tree joins it) rather than gathered upwards per file.
+    QString path;
     auto walk = [&](auto&& self, const TTreeNode* node) -> void {
+        const qsizetype length = path.size();
         for (int row = 0; row < node->ChildCount(); ++row) {
             const TTreeNode* child = node->Child(row);
+            path.truncate(length);
+            if (!path.endsWith(QLatin1Char('/')))
+                path += QLatin1Char('/');
+            path += child->Name();
             if (child->HasData() && child->Kind() == nkFile && child->FoundCount() > 0) {
-                out += QFile::encodeName(tree.GetCompletePath(child)) + ": "
-                    + QByteArray::number(child->FoundCount()) + " found, "
+                out += QFile::encodeName(path) + ": " + QByteArray::number(child->FoundCount()) + " found, "
                     + QByteArray::number(child->ReplacedCount()) + " replaced\n";
             }
-            self(self, child);
+            if (child->ChildCount() > 0)
+                self(self, child);
         }
+        path.truncate(length);
     };
-    for (int row = 0; row < tree.TopLevelCount(); ++row)
+    for (int row = 0; row < tree.TopLevelCount(); ++row) {
+        path = tree.TopLevel(row)->Name();
         walk(walk, tree.TopLevel(row));
+    }
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
 }
 
