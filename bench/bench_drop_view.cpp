@@ -18,8 +18,8 @@
 #include "containers/Options.h"
 #include "selection/Collector.h"
 #include "selection/TagTree.h"
-#include "ui/DropSource.h"
-#include "ui/DropView.h"
+#include "ui/tree/DropSource.h"
+#include "ui/tree/DropView.h"
 
 #include <QApplication>
 #include <QDir>

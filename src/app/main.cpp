@@ -1,5 +1,5 @@
 #include "system/HeapTuning.h"
-#include "ui/MainWindow.h"
+#include "ui/main/MainWindow.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -6,9 +6,9 @@
 #include "engine/ReplTable.h"
 #include "system/CurrentFiles.h"
 #include "system/RunFlags.h"
-#include "ui/GridRowCommands.h"
-#include "ui/SpaceMemo.h"
-#include "ui/StringDropGrid.h"
+#include "ui/grid/GridRowCommands.h"
+#include "ui/grid/SpaceMemo.h"
+#include "ui/grid/StringDropGrid.h"
 
 #include "ScriptedHost.h"
 

@@ -9,10 +9,10 @@
 #include "selection/TagTree.h"
 #include "selection/TreeListing.h"
 #include "system/RunFlags.h"
-#include "ui/DropSource.h"
-#include "ui/DropView.h"
-#include "ui/StatusForm.h"
-#include "ui/TagTreeModel.h"
+#include "ui/dialogs/StatusForm.h"
+#include "ui/tree/DropSource.h"
+#include "ui/tree/DropView.h"
+#include "ui/tree/TagTreeModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

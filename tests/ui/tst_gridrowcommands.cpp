@@ -1,7 +1,7 @@
 #include "GridTestKit.h"
 
 #include "system/MessageKinds.h"
-#include "ui/GridMenu.h"
+#include "ui/grid/GridMenu.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #include "containers/Options.h"
 #include "system/MessageKinds.h"
-#include "ui/HelpOpener.h"
-#include "ui/MsgForm.h"
-#include "ui/WindowPlacement.h"
+#include "ui/dialogs/HelpOpener.h"
+#include "ui/dialogs/MsgForm.h"
+#include "ui/dialogs/WindowPlacement.h"
 
 #include <QApplication>
 #include <QDesktopServices>

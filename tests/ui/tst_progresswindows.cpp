@@ -3,10 +3,10 @@
 #include "containers/Options.h"
 #include "selection/TagTree.h"
 #include "system/MessageKinds.h"
-#include "ui/MsgForm.h"
-#include "ui/StatusForm.h"
-#include "ui/WaitWindow.h"
-#include "ui/WindowPlacement.h"
+#include "ui/dialogs/MsgForm.h"
+#include "ui/dialogs/StatusForm.h"
+#include "ui/dialogs/WaitWindow.h"
+#include "ui/dialogs/WindowPlacement.h"
 
 #include <QLabel>
 #include <QProgressBar>

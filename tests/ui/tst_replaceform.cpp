@@ -1,8 +1,8 @@
 #include "containers/Options.h"
 #include "containers/Registry.h"
 #include "system/MessageKinds.h"
-#include "ui/ReplaceForm.h"
-#include "ui/WindowPlacement.h"
+#include "ui/dialogs/ReplaceForm.h"
+#include "ui/dialogs/WindowPlacement.h"
 
 #include <QApplication>
 #include <QGroupBox>

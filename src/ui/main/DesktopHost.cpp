@@ -1,0 +1,129 @@
+#include "ui/main/DesktopHost.h"
+
+#include "ui/dialogs/MsgForm.h"
+#include "ui/dialogs/ReplaceForm.h"
+#include "ui/dialogs/WaitWindow.h"
+#include "ui/main/MainWindow.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputDialog>
+
+namespace tess {
+
+TDesktopHost::TDesktopHost(TTess32& window) : m_window(window) {}
+
+int TDesktopHost::ShowMsg(const QString& msg, const QString& comment, quint8 kind, quint16 buttons,
+                          const QString& status)
+{
+    if (m_answers)
+        return m_answers->ShowMsg(msg, comment, kind, buttons, status);
+    return tess::ShowMsg(msg, comment, kind, buttons, status);
+}
+
+int TDesktopHost::ShowConfirmation(const QByteArray& fromBefore, const QByteArray& occurrence,
+                                   const QByteArray& fromAfter, const QByteArray& toBefore,
+                                   const QByteArray& replacement, const QByteArray& toAfter)
+{
+    if (m_answers)
+        return m_answers->ShowConfirmation(fromBefore, occurrence, fromAfter, toBefore, replacement, toAfter);
+    return TReplaceForm::Instance()->ShowConfirmation(fromBefore, occurrence, fromAfter, toBefore, replacement,
+                                                      toAfter);
+}
+
+void TDesktopHost::SetConfirmationStatus(const QString& text)
+{
+    if (m_answers)
+        m_answers->SetConfirmationStatus(text);
+    else
+        TReplaceForm::Instance()->SetStatusText(text);
+}
+
+void TDesktopHost::SetStatusText(int panel, const QString& text)
+{
+    m_window.SetStatusText(panel, text);
+}
+
+void TDesktopHost::RepaintStatus()
+{
+    m_window.RepaintStatus();
+}
+
+void TDesktopHost::SetGauge(Gauge gauge, int percent)
+{
+    m_window.SetGauge(gauge, percent);
+}
+
+void TDesktopHost::ShowGauges(bool visible)
+{
+    m_window.ShowGauges(visible);
+}
+
+std::optional<QString> TDesktopHost::InputQuery(const QString& title, const QString& prompt, const QString& initial)
+{
+    if (m_answers)
+        return m_answers->InputQuery(title, prompt, initial);
+    bool ok = false;
+    const QString answer = QInputDialog::getText(&m_window, title, prompt, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return answer;
+}
+
+std::unique_ptr<WaitIndicator> TDesktopHost::StartWait()
+{
+    if (m_answers)
+        return m_answers->StartWait();
+    return std::make_unique<TWorking>();
+}
+
+void TDesktopHost::SetBusyCursor(bool busy)
+{
+    if (busy) {
+        ++m_busyCursors;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (m_busyCursors > 0) {
+        --m_busyCursors;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void TDesktopHost::BeginBusy()
+{
+    m_window.BeginBusy();
+}
+
+void TDesktopHost::EndBusy()
+{
+    m_window.EndBusy();
+}
+
+void TDesktopHost::SetTotalsText(const QString& text, bool visible)
+{
+    m_window.SetTotalsText(text, visible);
+}
+
+void TDesktopHost::ReportException(const QString& text)
+{
+    m_window.MyExceptionHandlerStr(text);
+}
+
+void TDesktopHost::ProcessEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+Qt::KeyboardModifiers TDesktopHost::KeyboardModifiers() const
+{
+    if (m_answers)
+        return m_answers->KeyboardModifiers();
+    return QGuiApplication::queryKeyboardModifiers();
+}
+
+bool TDesktopHost::IsShuttingDown() const
+{
+    return m_window.IsShuttingDown();
+}
+
+} // namespace tess

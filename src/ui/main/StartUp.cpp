@@ -1,0 +1,154 @@
+// The start-up of the main window and its first showing.
+
+#include "ui/main/MainWindow.h"
+
+#include "containers/Options.h"
+#include "selection/TagTree.h"
+#include "system/PlatformFacts.h"
+#include "ui/browse/FilterComboBox.h"
+#include "ui/browse/FolderPanes.h"
+#include "ui/dialogs/HelpOpener.h"
+#include "ui/dialogs/MsgForm.h"
+#include "ui/dialogs/ReplaceForm.h"
+#include "ui/dialogs/WebPage.h"
+#include "ui/dialogs/WindowPlacement.h"
+#include "ui/grid/GridCommands.h"
+#include "ui/grid/GridMenu.h"
+#include "ui/grid/GridRowCommands.h"
+#include "ui/grid/StringDropGrid.h"
+#include "ui/main/BusyState.h"
+#include "ui/main/MainCommands.h"
+#include "ui/main/StatusPanels.h"
+#include "ui/main/WindowGeometry.h"
+#include "ui/tree/DropView.h"
+
+#include <QDir>
+#include <QShortcut>
+#include <QToolButton>
+
+namespace tess {
+
+void TTess32::FormCreate(Host* answers)
+{
+    m_host.SetAnswers(answers);
+    m_reporter.SetCreating(true);
+    try {
+        MsgForm();
+
+        // The controls, as the window's design holds them.
+        m_busyState = new TBusyState(this);
+        auto* tree = new TDropView(m_host, this);
+        m_filterCombo = new TFilterComboBox(m_fileFlags, this);
+        m_controls = BuildMainLayout(*this, tree, m_filterCombo);
+        m_menus = BuildMainMenus(*this);
+        m_commands = new TMainCommands(*this);
+        m_commands->Wire();
+        tree->SetLog(&m_log);
+        tree->SetRunFlags(&m_flags);
+        tree->SetCurrentFiles(&m_files);
+        tree->SetFilterCombo(m_filterCombo);
+        tree->SetStatusBar(m_controls.StatusBar1);
+        auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+        help->setObjectName(QStringLiteral("HelpKey"));
+        connect(help, &QShortcut::activated, this, [this] { m_reporter.Guard(this, [] { OpenHelpContents(); }); });
+        resize(TMainMeasures::kWidth, TMainMeasures::kHeight);
+
+        // The file types are registered with the desktop by their own part,
+        // which this program does not hold yet.
+        m_reporter.Step(QStringLiteral("RegisterTSClass"), [] {});
+        m_reporter.Step(QStringLiteral("InitBrowser"), [this] {
+            QToolButton* web = m_controls.iNternet;
+            web->setToolTip(QStringLiteral("go to the Tessarin-32 internet site\n") + ProductWebAddress());
+            m_browser.clear();
+            try {
+                m_browser = FindBrowser();
+            } catch (...) {
+                m_browser.clear();
+                web->hide();
+                throw;
+            }
+            web->setVisible(!m_browser.isEmpty());
+        });
+        m_reporter.Step(QStringLiteral("InitEditText"), [this] {
+            // The grid with its cell editor; its pop-up menu copies the
+            // editor's "&Edit" menu and "&Replacements".
+            auto* grid = new TStringDropGrid(m_table, m_host, m_flags, m_files, this);
+            grid->SetLoadHandler([this](const QString& fileName) { m_commands->LoadContainerFile(fileName); });
+            grid->Menu()->SetSourceMenus(m_menus.Edit1, m_menus.Replacements1);
+            grid->Menu()->SetUpdateHandler([this] { m_commands->UpdateRowMenus(); });
+            SetGrid(grid->Commands());
+        });
+        m_reporter.Step(QStringLiteral("DragAcceptFiles"), [this] {
+            m_controls.TreeView1->setAcceptDrops(true);
+            if (m_grid)
+                m_grid->Widget()->setAcceptDrops(true);
+        });
+        m_reporter.Step(QStringLiteral("GetWinDir"), [] { PlatformFacts::Current(); });
+
+        const TOptionsLoadResult found = LoadOptions(QDir::homePath());
+        SetOpenDirectories(found.containerOpenDirectory, found.treeOpenDirectory);
+
+        m_reporter.Step(QStringLiteral("CreateReplaceLog"), [this] {
+            m_log.Open(Options.Log);
+            m_log.WriteEvent((VersionText() + QLatin1Char(' ') + BuildNote() + QStringLiteral(" successfully initialized."))
+                                 .toLocal8Bit(),
+                             Options.Log.everything);
+        });
+
+        m_flags.replacing = false;
+        m_flags.loadingContainer = false;
+        m_flags.abortLoading = false;
+        m_flags.copying = false;
+        m_flags.interruptRequested = false;
+        m_files = TCurrentFiles{};
+        // Clearing the table forgets the containers it came from.
+        m_table.SetClearedHandler([this] {
+            m_files.gridContainer.clear();
+            m_files.fullContainer.clear();
+        });
+        m_table.ClearTable();
+
+        m_fileFlags.LoadFromOptions();
+        m_commands->FilterComboBox1Change();
+
+        m_pluginManager = std::make_unique<TTSPluginManager>();
+        setWindowTitle(VersionText());
+        m_creationSize = size();
+        setMinimumSize(m_creationSize);
+
+        m_controls.TreeView1->SetShowImages(Options.showTaggedGlyphs);
+        if (m_folderPanes)
+            m_folderPanes->SetShowGlyphs(Options.showGlyphs);
+
+        m_storedLayout = ReadMainWindowLayout();
+        RestoreGeometry(*this, m_storedLayout);
+        m_commands->UpdateRowButtons();
+        UpdateTreeCommands();
+        SetStatusText(0, QStringLiteral("Ready."));
+        if (m_grid)
+            m_grid->PlaceEditorOnFirstCell();
+    } catch (...) {
+        // A failure outside the named steps ends the start-up unreported.
+    }
+    m_reporter.SetCreating(false);
+}
+
+void TTess32::FormShow()
+{
+    try {
+        // The window keeps its creation size at least, and the screen at most;
+        // unless `shift out` is on it stays on the screen.
+        setMaximumSize(ScreenArea(this).size().expandedTo(minimumSize()));
+        new TScreenGuard(this, TScreenGuard::Rule::MoveInsideClipSize);
+        RestorePanes(*this, m_storedLayout);
+        KeepLowerPaneInLimits();
+
+        TReplaceForm::Instance();
+        m_fileFlags.EnsureUsableFilter();
+        if (m_folderPanes)
+            m_folderPanes->SetFolderTreeDirectory(m_folderPanes->FolderTreeDirectory());
+    } catch (...) {
+    }
+}
+
+} // namespace tess

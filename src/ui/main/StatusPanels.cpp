@@ -1,0 +1,82 @@
+#include "ui/main/StatusPanels.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace tess {
+
+namespace {
+
+// The room for text in a panel of its fixed width, known before the panel
+// is laid out.
+int TextWidth(int panel, const QLabel* label)
+{
+    const QMargins margins = label->contentsMargins();
+    return TStatusPanels::kPanelWidths[panel] - margins.left() - margins.right() - 2 * label->frameWidth() - 2;
+}
+
+} // namespace
+
+TStatusPanels::TStatusPanels(QWidget* parent) : QStatusBar(parent)
+{
+    setObjectName(QStringLiteral("StatusBar1"));
+    setFixedHeight(kHeight);
+    for (int i = 0; i < 3; ++i) {
+        auto* panel = new QLabel(this);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setContentsMargins(3, 0, 3, 0);
+        // Fixed: a long path never widens its panel.
+        panel->setFixedWidth(kPanelWidths[i]);
+        panel->setAlignment(i == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        panel->setTextFormat(Qt::PlainText);
+        addWidget(panel);
+        m_panels[i] = panel;
+    }
+    connect(this, &QStatusBar::messageChanged, this, &TStatusPanels::TakeMessage);
+}
+
+void TStatusPanels::SetPanelText(int panel, const QString& text)
+{
+    if (panel < 0 || panel > 2)
+        return;
+    QLabel* label = m_panels[panel];
+    // The whole text stays readable in the tooltip when the panel cuts it.
+    const QString shown = label->fontMetrics().elidedText(text, panel == 0 ? Qt::ElideMiddle : Qt::ElideRight,
+                                                          TextWidth(panel, label));
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : text);
+    label->setProperty("fullText", text);
+}
+
+QString TStatusPanels::PanelText(int panel) const
+{
+    if (panel < 0 || panel > 2)
+        return {};
+    return m_panels[panel]->property("fullText").toString();
+}
+
+QLabel* TStatusPanels::Panel(int panel) const
+{
+    return panel >= 0 && panel <= 2 ? m_panels[panel] : nullptr;
+}
+
+void TStatusPanels::RepaintNow()
+{
+    for (QLabel* panel : m_panels)
+        panel->repaint();
+}
+
+void TStatusPanels::TakeMessage(const QString& message)
+{
+    // A message would hide the panels: it becomes the first panel's text.
+    if (m_taking || message.isEmpty())
+        return;
+    m_taking = true;
+    clearMessage();
+    SetPanelText(0, message);
+    m_taking = false;
+}
+
+} // namespace tess
