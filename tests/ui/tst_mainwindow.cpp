@@ -266,10 +266,7 @@ void TestMainWindow::startUpLoadsOptionsBeforeTheLogLine()
     QCOMPARE(window.CreationSize(), QSize(TMainMeasures::kWidth, TMainMeasures::kHeight));
     QVERIFY(!window.Creating());
     QVERIFY(!window.Flags().started);
-    QVERIFY(window.PluginManager());
-    QCOMPARE(window.PluginManager()->Count(), 0);
     QCOMPARE(window.objectName(), QStringLiteral("Tess32"));
-    QCOMPARE(Tess32, &window);
     QVERIFY(window.Grid());
     QCOMPARE(window.findChild<QWidget*>(QStringLiteral("StringGrid1")), window.Grid()->Widget());
 }
@@ -607,7 +604,6 @@ void TestMainWindow::quitPrompts()
     QCOMPARE(LogLines(log).last(),
              VersionText() + QLatin1Char(' ') + BuildNote() + QStringLiteral(" successfully terminated."));
     QVERIFY(!window.Log().IsOpen());
-    QVERIFY(!window.PluginManager());
 }
 
 void TestMainWindow::quitRefused_data()

@@ -27,12 +27,9 @@
 
 namespace tess {
 
-TTess32* Tess32 = nullptr;
-
 TTess32::TTess32(Host* answers, QWidget* parent)
     : QMainWindow(parent), m_host(*this), m_reporter(m_host, m_flags), m_log(m_host, m_flags)
 {
-    Tess32 = this;
     SetMainWindow(this);
     setObjectName(QStringLiteral("Tess32"));
     m_reporter.SetLog(&m_log);
@@ -53,8 +50,6 @@ TTess32::~TTess32()
     m_log.Close();
     if (MainWindow() == this)
         SetMainWindow(nullptr);
-    if (Tess32 == this)
-        Tess32 = nullptr;
 }
 
 TTagTree& TTess32::Tree() const

@@ -13,12 +13,10 @@
 #include "ui/main/MainLayout.h"
 #include "ui/main/MainMenus.h"
 
-#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <functional>
-#include <memory>
 
 class QMenu;
 
@@ -33,16 +31,6 @@ class TMainCommands;
 class TReplaceOperation;
 class TTagTree;
 struct TTreeFileContext;
-
-// The plug-in manager: made at start and released at quit. Its list stays
-// empty; it is the place where extensions would be kept.
-class TTSPluginManager {
-public:
-    int Count() const { return int(m_plugins.size()); }
-
-private:
-    QList<QObject*> m_plugins;
-};
 
 // The file dialogs of the main window.
 enum class TFileDialog {
@@ -83,8 +71,6 @@ public:
     const TMainControls& Controls() const { return m_controls; }
     const TMainMenus& Menus() const { return m_menus; }
     TMainCommands& Commands() const { return *m_commands; }
-    TTSPluginManager* PluginManager() const { return m_pluginManager.get(); }
-    void ReleasePluginManager() { m_pluginManager.reset(); }
     TContainerContext ContainerContext();
     TTreeFileContext TreeFileContext();
 
@@ -177,7 +163,6 @@ private:
     TMainControls m_controls;
     TMainMenus m_menus;
     TMainCommands* m_commands{};
-    std::unique_ptr<TTSPluginManager> m_pluginManager;
     TGridCommands* m_grid{};
     TFolderPanes* m_folderPanes{};
     TReplaceOperation* m_operation{};
@@ -192,8 +177,5 @@ private:
     QString m_containerOpenDirectory;
     QString m_treeOpenDirectory;
 };
-
-// The one main window of the program, while it exists.
-extern TTess32* Tess32;
 
 } // namespace tess

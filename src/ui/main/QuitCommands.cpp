@@ -138,7 +138,6 @@ bool TMainCommands::QuitSequence()
         LogEverything(VersionText() + QLatin1Char(' ') + BuildNote() + QStringLiteral(" successfully terminated."));
         // Work still on the stack may write to the log: it stays, closed.
         m_window.Log().Close();
-        m_window.ReleasePluginManager();
         QCoreApplication::processEvents();
     } catch (...) {
     }

@@ -111,7 +111,6 @@ void TTess32::FormCreate(Host* answers)
         m_fileFlags.LoadFromOptions();
         m_commands->FilterComboBox1Change();
 
-        m_pluginManager = std::make_unique<TTSPluginManager>();
         setWindowTitle(VersionText());
         m_creationSize = size();
         setMinimumSize(m_creationSize);
