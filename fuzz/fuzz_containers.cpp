@@ -13,12 +13,12 @@
 // seed corpus there: files saved by the program itself and hand-made files of
 // every older format.
 
-#include "containers/ContainerFormat.h"
 #include "containers/FullStateContainer.h"
 #include "containers/ReplacementContainer.h"
 #include "containers/ShortCodeTable.h"
 #include "containers/TextCodec.h"
 #include "engine/ReplTable.h"
+#include "formats/ContainerFormat.h"
 #include "selection/NodeRecords.h"
 #include "selection/SelectionTreeFile.h"
 #include "selection/TagTree.h"

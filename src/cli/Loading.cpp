@@ -3,7 +3,7 @@
 #include "cli/Session.h"
 #include "containers/FullStateContainer.h"
 #include "containers/ReplacementContainer.h"
-#include "selection/ContainerFields.h"
+#include "formats/ContainerFields.h"
 #include "selection/SelectionTreeFile.h"
 
 #include <QFile>

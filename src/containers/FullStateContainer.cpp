@@ -1,10 +1,10 @@
 #include "containers/FullStateContainer.h"
 
 #include "containers/CommandSupport.h"
-#include "containers/ContainerFormat.h"
 #include "containers/ReplacementContainer.h"
 #include "engine/ReplTable.h"
 #include "engine/TableView.h"
+#include "formats/ContainerFormat.h"
 #include "selection/NodeRecords.h"
 #include "selection/SelectionTreeFile.h"
 #include "selection/TagTree.h"

@@ -1,11 +1,11 @@
 #include "containers/LegacyReaders.h"
 
 #include "containers/ContainerContext.h"
-#include "containers/ContainerFormat.h"
 #include "containers/ReplacementContainer.h"
 #include "containers/RowReader.h"
 #include "engine/ReplTable.h"
 #include "engine/TableView.h"
+#include "formats/ContainerFormat.h"
 #include "system/Host.h"
 #include "system/MessageKinds.h"
 #include "system/RunFlags.h"

@@ -1,8 +1,8 @@
 #include "containers/RowReader.h"
 
-#include "containers/ContainerFormat.h"
 #include "engine/ReplTable.h"
 #include "engine/TableView.h"
+#include "formats/ContainerFormat.h"
 #include "system/Host.h"
 #include "system/MessageKinds.h"
 #include "system/RunFlags.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "containers/ContainerContext.h"
-#include "selection/ContainerFields.h"
+#include "formats/ContainerFields.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "selection/NodeRecords.h"
 
 #include "containers/Options.h"
+#include "formats/ContainerFields.h"
 #include "log/Log.h"
-#include "selection/ContainerFields.h"
 #include "selection/TagTree.h"
 #include "selection/TextTree.h"
 #include "system/Host.h"

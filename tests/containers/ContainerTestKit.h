@@ -9,7 +9,7 @@
 #include "containers/TextCodec.h"
 #include "engine/ReplTable.h"
 #include "engine/TableView.h"
-#include "selection/ContainerFields.h"
+#include "formats/ContainerFields.h"
 #include "selection/TagTree.h"
 #include "system/CurrentFiles.h"
 #include "system/RunFlags.h"

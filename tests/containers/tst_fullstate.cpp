@@ -1,7 +1,7 @@
 #include "containers/FullStateContainer.h"
 
-#include "containers/ContainerFormat.h"
 #include "containers/ReplacementContainer.h"
+#include "formats/ContainerFormat.h"
 #include "selection/NodeRecords.h"
 #include "selection/SelectionTreeFile.h"
 #include "selection/TreeListing.h"

@@ -1,6 +1,6 @@
 #include "containers/ReplacementContainer.h"
 
-#include "containers/ContainerFormat.h"
+#include "formats/ContainerFormat.h"
 
 #include "ContainerTestKit.h"
 

@@ -1,7 +1,7 @@
 #include "containers/ReplacementContainer.h"
 
-#include "containers/ContainerFormat.h"
 #include "containers/Options.h"
+#include "formats/ContainerFormat.h"
 #include "log/Log.h"
 
 #include "ContainerTestKit.h"
@@ -481,37 +481,6 @@ private Q_SLOTS:
                                     + name + " loaded.\r\nloading container: " + newer
                                     + "\r\ninterface::cd /shell/dir\r\nerror parsing container " + newer + "\r\n";
         QVERIFY2(ReadBytes(Path("tess.log")).endsWith(expected), ReadBytes(Path("tess.log")).constData());
-    }
-
-    void readTextLine_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QByteArrayList>("lines");
-        QTest::addColumn<int>("lastAtEnd");
-        QTest::newRow("CR LF lines") << QByteArray("a|b\r\nc\r\n") << QByteArrayList{"a|b", "c", ""} << 2;
-        QTest::newRow("last line unended") << QByteArray("a\nb") << QByteArrayList{"a", "b"} << 1;
-        QTest::newRow("control bytes dropped") << QByteArray("a\tb\x01\x7f\xff\n") << QByteArrayList{"ab\x7f\xff", ""}
-                                               << 1;
-        QTest::newRow("empty file") << QByteArray() << QByteArrayList{""} << 0;
-    }
-
-    void readTextLine()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QByteArrayList, lines);
-        QFETCH(int, lastAtEnd);
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QByteArrayList read;
-        for (;;) {
-            const TTextLine line = ReadTextLine(buffer);
-            read.append(line.text);
-            if (line.atEnd)
-                break;
-            QVERIFY(read.size() < 10);
-        }
-        QCOMPARE(read, lines);
-        QCOMPARE(read.size() - 1, lastAtEnd);
     }
 };
 

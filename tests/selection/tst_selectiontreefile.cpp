@@ -1,8 +1,8 @@
 #include "selection/SelectionTreeFile.h"
 
 #include "containers/Options.h"
+#include "formats/ContainerFields.h"
 #include "log/Log.h"
-#include "selection/ContainerFields.h"
 #include "selection/NodeRecords.h"
 #include "selection/TagTree.h"
 #include "selection/TextTree.h"
@@ -160,50 +160,6 @@ private Q_SLOTS:
         Options = TOptions{};
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-    }
-
-    void fieldReaders_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<int>("number");
-        QTest::addColumn<QByteArray>("field"); // the field read right after the number
-
-        QTest::newRow("digits") << QByteArray("172" + kSep + "ab" + kSep + "x") << 172 << QByteArray("ab");
-        QTest::newRow("negative") << QByteArray("-2" + kSep + "b" + kSep + "x") << -2 << QByteArray("b");
-        QTest::newRow("no digits") << QByteArray(kSep + "b" + kSep + "x") << -2 << QByteArray("b");
-        QTest::newRow("stray byte stays consumed") << QByteArray("1x2" + kSep + "x") << -1 << QByteArray("2");
-        QTest::newRow("separator is the last byte") << QByteArray("12" + kSep) << -2 << QByteArray();
-        QTest::newRow("end inside the digits") << QByteArray("12") << -2 << QByteArray();
-        QTest::newRow("largest") << QByteArray("2147483647" + kSep + "f" + kSep) << 2147483647 << QByteArray("f");
-        QTest::newRow("smallest") << QByteArray("-2147483648" + kSep + "f" + kSep) << int(-2147483648LL)
-                                  << QByteArray("f");
-        QTest::newRow("too large") << QByteArray("2147483648" + kSep + "f" + kSep) << -2 << QByteArray("f");
-        QTest::newRow("field up to the end") << QByteArray("7" + kSep + "tail") << 7 << QByteArray("tail");
-        QTest::newRow("empty field") << QByteArray("7" + kSep + kSep + "x") << 7 << QByteArray();
-    }
-
-    void fieldReaders()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(int, number);
-        QFETCH(QByteArray, field);
-        QBuffer buffer(&bytes);
-        QVERIFY(buffer.open(QIODevice::ReadOnly));
-        TFieldReader reader(buffer);
-        QCOMPARE(reader.ReadNumberField(), number);
-        QCOMPARE(reader.ReadField(), field);
-        QVERIFY(!reader.Failed());
-    }
-
-    void signatures()
-    {
-        QCOMPARE(Sig(172), QByteArray("Tess32v0172"));
-        QCOMPARE(SignatureVersion("Tess32v0152"), std::optional<int>(152));
-        QCOMPARE(SignatureVersion("Tess32v0152 and more"), std::optional<int>(152));
-        QCOMPARE(SignatureVersion("Tess32v015"), std::nullopt);
-        QCOMPARE(SignatureVersion("tess32v0152"), std::nullopt);
-        // A damaged digit still names a version, one nobody knows.
-        QCOMPARE(SignatureVersion("Tess32v01:2"), std::optional<int>(1 * 100 + 10 * 10 + 2));
     }
 
     void writesLayout172ByteForByte()

@@ -1,7 +1,7 @@
 #include "GridTestKit.h"
 
 #include "containers/ContainerContext.h"
-#include "selection/ContainerFields.h"
+#include "formats/ContainerFields.h"
 #include "selection/TagTree.h"
 
 #include <QAbstractButton>

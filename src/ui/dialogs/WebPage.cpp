@@ -1,6 +1,6 @@
 #include "ui/dialogs/WebPage.h"
 
-#include "selection/ContainerFields.h"
+#include "formats/ContainerFields.h"
 #include "system/PlatformFacts.h"
 
 #include <QDesktopServices>

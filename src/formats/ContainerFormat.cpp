@@ -1,4 +1,4 @@
-#include "containers/ContainerFormat.h"
+#include "formats/ContainerFormat.h"
 
 #include <QIODevice>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "selection/ContainerFields.h"
+#include "formats/ContainerFields.h"
 
 #include <QByteArray>
 #include <QString>

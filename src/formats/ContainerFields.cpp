@@ -1,4 +1,4 @@
-#include "selection/ContainerFields.h"
+#include "formats/ContainerFields.h"
 
 #include <QIODevice>
 

@@ -12,7 +12,7 @@ namespace tess {
 
 // Byte conventions shared by the containers and the selection tree files:
 // the separator, the 11-byte signature and the readers of number and text
-// fields. The containers library reuses them; keep them free of tree types.
+// fields.
 
 // Ends every number field and separates the fields of a node record.
 inline constexpr char kFieldSeparator = char(0xBF);
