@@ -15,10 +15,10 @@
 
 #include "containers/FullStateContainer.h"
 #include "containers/ReplacementContainer.h"
-#include "containers/ShortCodeTable.h"
-#include "containers/TextCodec.h"
 #include "engine/ReplTable.h"
 #include "formats/ContainerFormat.h"
+#include "formats/ShortCodeTable.h"
+#include "formats/TextCodec.h"
 #include "selection/NodeRecords.h"
 #include "selection/SelectionTreeFile.h"
 #include "selection/TagTree.h"

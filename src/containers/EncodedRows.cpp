@@ -3,8 +3,8 @@
 #include "containers/ContainerContext.h"
 #include "containers/ReplacementContainer.h"
 #include "containers/RowReader.h"
-#include "containers/TextCodec.h"
 #include "engine/ReplTable.h"
+#include "formats/TextCodec.h"
 
 #include <QIODevice>
 

@@ -5,11 +5,11 @@
 
 #include "containers/ContainerContext.h"
 #include "containers/ReplacementContainer.h"
-#include "containers/ShortCodeTable.h"
-#include "containers/TextCodec.h"
 #include "engine/ReplTable.h"
 #include "engine/TableView.h"
 #include "formats/ContainerFields.h"
+#include "formats/ShortCodeTable.h"
+#include "formats/TextCodec.h"
 #include "selection/TagTree.h"
 #include "system/CurrentFiles.h"
 #include "system/RunFlags.h"

@@ -1,4 +1,4 @@
-#include "containers/TextCodec.h"
+#include "formats/TextCodec.h"
 
 #include <algorithm>
 #include <cstdint>

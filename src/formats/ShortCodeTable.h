@@ -2,12 +2,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QtGlobal>
 
 #include <array>
 
 namespace tess {
-
-class TReplTable;
 
 // The eleven byte entries that the container text codec stores in 4 bits,
 // addressed by the codes 4 to 14. Codes 4..13 are the adaptive part, chosen
@@ -56,12 +55,13 @@ private:
 // adaptive part in force. Used on the user interface thread only.
 TShortCodeTable& SharedShortCodeTable();
 
-// Counts the bytes of all four texts of every data row (row 1 to the last
-// row) and makes the ten most frequent values from 33 to 255 the adaptive
-// part. Equal counts keep the start letters first, then the lower value, so
-// an empty table gives the start contents.
-void BuildShortCodeTable(const TReplTable& table, TShortCodeTable& codes);
-// The same for the shared table.
-void BuildShortCodeTable(const TReplTable& table);
+// How often each byte value occurs in the texts a table is chosen for.
+using TByteCounts = std::array<qint64, 256>;
+void CountBytes(QByteArrayView text, TByteCounts& counts);
+
+// Makes the ten most frequent values from 33 to 255 the adaptive part. Equal
+// counts keep the start letters first, then the lower value, so that no
+// counts at all give the start contents.
+void ChooseAdaptivePart(const TByteCounts& counts, TShortCodeTable& codes);
 
 } // namespace tess

@@ -1,6 +1,4 @@
-#include "containers/ShortCodeTable.h"
-
-#include "engine/ReplTable.h"
+#include "formats/ShortCodeTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,17 +41,14 @@ TShortCodeTable& SharedShortCodeTable()
     return table;
 }
 
-void BuildShortCodeTable(const TReplTable& table, TShortCodeTable& codes)
+void CountBytes(QByteArrayView text, TByteCounts& counts)
 {
-    std::array<qint64, 256> counts{};
-    for (int row = 1; row <= table.LastRow(); ++row) {
-        const TCellProps& r = table.Row(row);
-        for (const QByteArray* text : {&r.Source, &r.Target, &r.SourceEnd, &r.TargetEnd}) {
-            for (const char c : *text)
-                ++counts[uchar(c)];
-        }
-    }
+    for (const char c : text)
+        ++counts[uchar(c)];
+}
 
+void ChooseAdaptivePart(const TByteCounts& counts, TShortCodeTable& codes)
+{
     // Candidates in tie order: the start letters, then every other value
     // upwards. A stable sort by count keeps that order among equals.
     std::array<uchar, 256> candidates{};
@@ -69,11 +64,6 @@ void BuildShortCodeTable(const TReplTable& table, TShortCodeTable& codes)
 
     codes.SetAdaptivePart(QByteArrayView(reinterpret_cast<const char*>(candidates.data()),
                                          TShortCodeTable::AdaptiveSize));
-}
-
-void BuildShortCodeTable(const TReplTable& table)
-{
-    BuildShortCodeTable(table, SharedShortCodeTable());
 }
 
 } // namespace tess

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "containers/ShortCodeTable.h"
+#include "formats/ShortCodeTable.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,6 +1,5 @@
-#include "containers/ShortCodeTable.h"
-#include "containers/TextCodec.h"
-#include "engine/ReplTable.h"
+#include "formats/ShortCodeTable.h"
+#include "formats/TextCodec.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -17,6 +16,17 @@ TShortCodeTable TableWith(const QByteArray& adaptivePart)
     const bool set = table.SetAdaptivePart(adaptivePart);
     Q_ASSERT(set);
     Q_UNUSED(set);
+    return table;
+}
+
+// The table a container save would choose for these texts.
+TShortCodeTable ChosenFor(const QByteArrayList& texts)
+{
+    TByteCounts counts{};
+    for (const QByteArray& text : texts)
+        CountBytes(text, counts);
+    TShortCodeTable table;
+    ChooseAdaptivePart(counts, table);
     return table;
 }
 
@@ -55,9 +65,8 @@ private Q_SLOTS:
     void decodeStopsAtTheEndCode();
     void decodeNeverReadsPastItsLength();
     void adaptivePartOfWrongSizeIsRefused();
-    void buildCountsAllTextsOfDataRows();
-    void buildOfEmptyTableKeepsStartContents();
-    void buildNeverTakesBlankOrControlBytes();
+    void chooseAdaptivePart_data();
+    void chooseAdaptivePart();
     void sharedTableServesTheOneArgumentForms();
 };
 
@@ -116,15 +125,10 @@ void TestTextCodec::controlBytesTakeTheEscape()
 {
     // With the start table and with any table built from the texts, control
     // bytes cost 12 bits: first pairs 3 3, three bytes with the end code.
-    TReplTable rows;
-    rows.AppendRow();
-    rows.AppendRow();
     QByteArray controls;
     for (int b = 1; b < 32; ++b)
         controls.append(QByteArray(40, char(b)));
-    rows.SetSource(1, controls);
-    TShortCodeTable built;
-    BuildShortCodeTable(rows, built);
+    const TShortCodeTable built = ChosenFor({controls});
 
     for (const TShortCodeTable& table : {TShortCodeTable(), built}) {
         for (int b = 1; b < 32; ++b) {
@@ -166,17 +170,14 @@ void TestTextCodec::randomTextsWithRandomTablesRoundTrip()
                 part.append(char(random.bounded(256)));
             QVERIFY(table.SetAdaptivePart(part));
         } else {
-            // A table built from random rows, as a container save does.
-            TReplTable rows;
-            rows.AppendRow();
+            // A table chosen for the four texts of random rows, as a container save does.
+            QByteArrayList texts;
             const int rowCount = 1 + int(random.bounded(6));
             for (int r = 1; r <= rowCount; ++r) {
-                rows.AppendRow();
-                for (CellPart part : {CellPart::Source, CellPart::SourceEnd, CellPart::Target,
-                                      CellPart::TargetEnd})
-                    rows.SetText(r, part, RandomText(random, "qzjx\xe4\xf6", 60));
+                for (int part = 0; part < 4; ++part)
+                    texts.append(RandomText(random, "qzjx\xe4\xf6", 60));
             }
-            BuildShortCodeTable(rows, table);
+            table = ChosenFor(texts);
         }
 
         const QByteArray text = RandomText(random, table.AdaptivePart().replace('\0', 'x'), 300);
@@ -258,54 +259,34 @@ void TestTextCodec::adaptivePartOfWrongSizeIsRefused()
     QCOMPARE(table.Entry(TShortCodeTable::FixedCode), uchar('l'));
 }
 
-void TestTextCodec::buildCountsAllTextsOfDataRows()
+void TestTextCodec::chooseAdaptivePart_data()
 {
-    TReplTable rows;
-    rows.AppendRow();
-    rows.AppendRow();
-    rows.AppendRow();
-    rows.SetSource(0, "zzzzzzzzzzzzzzzzzzzz");   // header row: not counted
-    rows.SetSource(1, "qqqqqqqq");
-    rows.SetSourceEnd(1, "wwwwwww");              // counted on an unsplit row too
-    rows.SetTarget(1, "xxxxxx");
-    rows.SetTargetEnd(1, "kkkkk");
-    rows.SetSource(2, "jjjj\xe9\xe9\xe9!!~");      // the last row counts
-    rows.SetTarget(2, "llllllllll");
+    QTest::addColumn<QByteArrayList>("texts");
+    QTest::addColumn<QByteArray>("adaptivePart");
 
-    TShortCodeTable table;
-    BuildShortCodeTable(rows, table);
-    // By count; the two places left go to the start letters in their order.
-    QCOMPARE(table.AdaptivePart(), QByteArray("lqwxkj\xe9!~e"));
-    QCOMPARE(table.Entry(TShortCodeTable::FixedCode), uchar('l'));
-
-    // The built table encodes the row texts in 4 bits a byte.
-    QCOMPARE(EncodeText("qqqqqqqq", table).size(), 4 + 2);
+    QTest::newRow("no texts") << QByteArrayList{} << StartPart;
+    QTest::newRow("by count, then the start letters")
+        << QByteArrayList{"qqq", "ww", "xxxx", "q"} << QByteArray("qxwetaonir");
+    // Equal counts outside the start letters go by value.
+    QTest::newRow("ties by value") << QByteArrayList{"~!~!zz\xe9\xe9"} << QByteArray("!z~\xe9" "etaoni");
+    QTest::newRow("never blank or control bytes")
+        << QByteArrayList{QByteArray(100, ' ') + QByteArray(100, '\r') + QByteArray(100, '\x1f'), "!"}
+        << QByteArray("!etaonirsh");
+    QTest::newRow("start letters keep their order when counted")
+        << QByteArrayList{"dddhhh", "e"} << QByteArray("hdetaonirs");
 }
 
-void TestTextCodec::buildOfEmptyTableKeepsStartContents()
+void TestTextCodec::chooseAdaptivePart()
 {
+    QFETCH(QByteArrayList, texts);
+    QFETCH(QByteArray, adaptivePart);
+    // What the table held before does not matter.
     TShortCodeTable table = TableWith("0123456789");
-    TReplTable rows;
-    rows.AppendRow();
-    rows.AppendRow();
-    BuildShortCodeTable(rows, table);
-    QCOMPARE(table.AdaptivePart(), StartPart);
-
-    TReplTable none;
-    BuildShortCodeTable(none, table);
-    QCOMPARE(table.AdaptivePart(), StartPart);
-}
-
-void TestTextCodec::buildNeverTakesBlankOrControlBytes()
-{
-    TReplTable rows;
-    rows.AppendRow();
-    rows.AppendRow();
-    rows.SetSource(1, QByteArray(100, ' ') + QByteArray(100, '\r') + QByteArray(100, '\n')
-                          + QByteArray(100, '\t') + QByteArray(100, '\x1f') + "!");
-    TShortCodeTable table;
-    BuildShortCodeTable(rows, table);
-    QCOMPARE(table.AdaptivePart(), QByteArray("!etaonirsh"));
+    TByteCounts counts{};
+    for (const QByteArray& text : texts)
+        CountBytes(text, counts);
+    ChooseAdaptivePart(counts, table);
+    QCOMPARE(table.AdaptivePart(), adaptivePart);
 }
 
 void TestTextCodec::sharedTableServesTheOneArgumentForms()
@@ -317,13 +298,9 @@ void TestTextCodec::sharedTableServesTheOneArgumentForms()
     QCOMPARE(EncodeText("a").toHex(), QByteArray("64"));
     QCOMPARE(DecodeText(QByteArray::fromHex("64")), QByteArray("a"));
 
-    TReplTable rows;
-    rows.AppendRow();
-    rows.AppendRow();
-    rows.SetSource(1, "bbbb");
-    BuildShortCodeTable(rows);
-    QCOMPARE(shared.Entry(4), uchar('b'));
+    QVERIFY(shared.SetAdaptivePart(QByteArray("b") + StartPart.left(9)));
     QCOMPARE(EncodeText("b").toHex(), QByteArray("4f00"));
+    QCOMPARE(DecodeText(QByteArray::fromHex("4f00")), QByteArray("b"));
 
     QVERIFY(shared.SetAdaptivePart(saved));
 }
