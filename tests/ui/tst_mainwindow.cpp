@@ -17,6 +17,7 @@
 #include "ui/main/BusyState.h"
 #include "ui/main/MainCommands.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/StatusPanels.h"
 #include "ui/main/WindowGeometry.h"
 #include "ui/tree/DropSource.h"
 #include "ui/tree/DropView.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -155,6 +157,7 @@ private Q_SLOTS:
     void quitRefused();
     void closeBoxWhileBusy();
     void exceptionReports();
+    void hostShowsOnItsParts();
     void shortcutsReachTheirCommands_data();
     void shortcutsReachTheirCommands();
     void shortcutsOfADisabledMenuDoNothing();
@@ -488,7 +491,7 @@ void TestMainWindow::cancelRequest()
     QCOMPARE(bool(flags.abortCopying), confirmed && running == QLatin1String("copying"));
     QCOMPARE(window.Tree().cancel.load(), confirmed);
     if (confirmed)
-        QCOMPARE(window.StatusText(0), QStringLiteral("Ready."));
+        QCOMPARE(window.Controls().StatusBar1->StatusText(0), QStringLiteral("Ready."));
 }
 
 void TestMainWindow::cancelDuringDrop()
@@ -680,10 +683,52 @@ void TestMainWindow::exceptionReports()
     QCOMPARE(m_terminated, -1); // Ignore goes on
 
     // A named step, then Abort: the program ends at once, the options unsaved.
-    window.MyExceptionHandlerStr(QStringLiteral("InitBrowser"));
+    window.host().ReportException(QStringLiteral("InitBrowser"));
     QCOMPARE(m_host.messages.last().msg, QStringLiteral("Unexpected runtime exception error with InitBrowser."));
     QCOMPARE(m_terminated, TExceptionReporter::kAbortExitCode);
     QVERIFY(!m_settings->valuesOnDisk(kOrganisation, kApplication).contains(QStringLiteral("hidden/width")));
+}
+
+void TestMainWindow::hostShowsOnItsParts()
+{
+    // The core reaches the window only through its host: each call lands on
+    // its own part of the window.
+    TTess32& window = MakeWindow();
+    Host& host = window.host();
+    const TMainControls& controls = window.Controls();
+
+    host.SetStatusText(1, QStringLiteral("list.dir"));
+    QCOMPARE(controls.StatusBar1->StatusText(1), QStringLiteral("list.dir"));
+    QCOMPARE(controls.StatusBar1->StatusText(0), QStringLiteral("Ready."));
+
+    host.ShowGauges(true);
+    host.SetGauge(Host::Gauge::Global, 30);
+    host.SetGauge(Host::Gauge::Local, 140);
+    QVERIFY(!controls.GlobalProgressBar->isHidden());
+    QVERIFY(!controls.LocalProgressBar->isHidden());
+    QCOMPARE(controls.GlobalProgressBar->value(), 30);
+    QCOMPARE(controls.LocalProgressBar->value(), 100);
+    host.ShowGauges(false);
+    QVERIFY(controls.GlobalProgressBar->isHidden());
+    QVERIFY(controls.LocalProgressBar->isHidden());
+
+    host.SetTotalsText(QStringLiteral("3 found\r\n2 replaced"), true);
+    QCOMPARE(controls.StatusLabel->text(), QStringLiteral("3 found\n2 replaced"));
+    QVERIFY(!controls.StatusLabel->isHidden());
+    host.SetTotalsText(QString(), false);
+    QVERIFY(controls.StatusLabel->isHidden());
+
+    host.BeginBusy();
+    QCOMPARE(window.BusyState().BusyCount(), 1);
+    QVERIFY(!window.findChild<QAbstractButton*>(QStringLiteral("SBrpLoad"))->isEnabled());
+    host.EndBusy();
+    QCOMPARE(window.BusyState().BusyCount(), 0);
+    QVERIFY(window.findChild<QAbstractButton*>(QStringLiteral("SBrpLoad"))->isEnabled());
+
+    QVERIFY(!host.IsShuttingDown());
+    window.findChild<QAbstractButton*>(QStringLiteral("SBQuit"))->click();
+    QVERIFY(window.Ended());
+    QVERIFY(host.IsShuttingDown());
 }
 
 void TestMainWindow::shortcutsReachTheirCommands_data()
@@ -968,8 +1013,8 @@ void TestMainWindow::hoverOverTheTreeShowsWhereFilesGo()
     const QModelIndex index = view->TreeModel()->IndexOf(node);
     QVERIFY(index.isValid());
     QTest::mouseMove(view->viewport(), view->visualRect(index).center());
-    QTRY_COMPARE(window.StatusText(0), file);
-    QCOMPARE(window.StatusText(1), QStringLiteral("list.dir"));
+    QTRY_COMPARE(window.Controls().StatusBar1->StatusText(0), file);
+    QCOMPARE(window.Controls().StatusBar1->StatusText(1), QStringLiteral("list.dir"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/main/HostDisplays.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -27,7 +29,7 @@ enum TCommandNeed : unsigned {
 // The busy states of the main window: the nested tree busy count and the
 // busy count, and the controls they switch off and on. Controls are
 // registered once with their needs; every change applies all states again.
-class TBusyState : public QObject {
+class TBusyState : public QObject, public TBusySwitch {
     Q_OBJECT
 
 public:
@@ -43,8 +45,8 @@ public:
     void EndTreeBusy();
     // The whole busy state: the tree busy state and everything that could
     // change the table or the options.
-    void BeginBusy();
-    void EndBusy();
+    void BeginBusy() override;
+    void EndBusy() override;
 
     int TreeBusyCount() const { return m_treeBusy; }
     int BusyCount() const { return m_busy; }

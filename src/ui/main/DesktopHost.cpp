@@ -3,7 +3,8 @@
 #include "ui/dialogs/MsgForm.h"
 #include "ui/dialogs/ReplaceForm.h"
 #include "ui/dialogs/WaitWindow.h"
-#include "ui/main/MainWindow.h"
+#include "ui/main/ExceptionReporter.h"
+#include "ui/main/HostDisplays.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -12,7 +13,7 @@
 
 namespace tess {
 
-TDesktopHost::TDesktopHost(TTess32& window) : m_window(window) {}
+TDesktopHost::TDesktopHost(QWidget* dialogParent) : m_dialogParent(dialogParent) {}
 
 int TDesktopHost::ShowMsg(const QString& msg, const QString& comment, quint8 kind, quint16 buttons,
                           const QString& status)
@@ -42,22 +43,26 @@ void TDesktopHost::SetConfirmationStatus(const QString& text)
 
 void TDesktopHost::SetStatusText(int panel, const QString& text)
 {
-    m_window.SetStatusText(panel, text);
+    if (m_displays.status)
+        m_displays.status->SetStatusText(panel, text);
 }
 
 void TDesktopHost::RepaintStatus()
 {
-    m_window.RepaintStatus();
+    if (m_displays.status)
+        m_displays.status->RepaintStatus();
 }
 
 void TDesktopHost::SetGauge(Gauge gauge, int percent)
 {
-    m_window.SetGauge(gauge, percent);
+    if (m_displays.gauges)
+        m_displays.gauges->SetGauge(gauge, percent);
 }
 
 void TDesktopHost::ShowGauges(bool visible)
 {
-    m_window.ShowGauges(visible);
+    if (m_displays.gauges)
+        m_displays.gauges->ShowGauges(visible);
 }
 
 std::optional<QString> TDesktopHost::InputQuery(const QString& title, const QString& prompt, const QString& initial)
@@ -65,7 +70,7 @@ std::optional<QString> TDesktopHost::InputQuery(const QString& title, const QStr
     if (m_answers)
         return m_answers->InputQuery(title, prompt, initial);
     bool ok = false;
-    const QString answer = QInputDialog::getText(&m_window, title, prompt, QLineEdit::Normal, initial, &ok);
+    const QString answer = QInputDialog::getText(m_dialogParent, title, prompt, QLineEdit::Normal, initial, &ok);
     if (!ok)
         return std::nullopt;
     return answer;
@@ -91,22 +96,26 @@ void TDesktopHost::SetBusyCursor(bool busy)
 
 void TDesktopHost::BeginBusy()
 {
-    m_window.BeginBusy();
+    if (m_displays.busy)
+        m_displays.busy->BeginBusy();
 }
 
 void TDesktopHost::EndBusy()
 {
-    m_window.EndBusy();
+    if (m_displays.busy)
+        m_displays.busy->EndBusy();
 }
 
 void TDesktopHost::SetTotalsText(const QString& text, bool visible)
 {
-    m_window.SetTotalsText(text, visible);
+    if (m_displays.totals)
+        m_displays.totals->SetTotalsText(text, visible);
 }
 
 void TDesktopHost::ReportException(const QString& text)
 {
-    m_window.MyExceptionHandlerStr(text);
+    if (m_reporter)
+        m_reporter->MyExceptionHandlerStr(text);
 }
 
 void TDesktopHost::ProcessEvents()
@@ -123,7 +132,7 @@ Qt::KeyboardModifiers TDesktopHost::KeyboardModifiers() const
 
 bool TDesktopHost::IsShuttingDown() const
 {
-    return m_window.IsShuttingDown();
+    return m_ended || QCoreApplication::closingDown();
 }
 
 } // namespace tess

@@ -4,16 +4,38 @@
 
 #include <QPointer>
 
+class QWidget;
+
 namespace tess {
 
-class TTess32;
+class TBusySwitch;
+class TExceptionReporter;
+class TGaugeDisplay;
+class TStatusDisplay;
+class TTotalsDisplay;
+
+// The parts of the main window the host shows through; any may be missing
+// (nothing is shown there).
+struct THostDisplays {
+    TStatusDisplay* status{};
+    TGaugeDisplay* gauges{};
+    TBusySwitch* busy{};
+    TTotalsDisplay* totals{};
+};
 
 // The host of the desktop program: questions go to the message dialog, the
 // replacement prompt and the input box; status texts, gauges, the totals
-// label, the busy state and failures go to the main window.
+// label and the busy state go to the displays, failures to the reporter.
 class TDesktopHost final : public Host {
 public:
-    explicit TDesktopHost(TTess32& window);
+    // dialogParent: the window the input box belongs to.
+    explicit TDesktopHost(QWidget* dialogParent);
+
+    void SetDisplays(const THostDisplays& displays) { m_displays = displays; }
+    void SetReporter(TExceptionReporter* reporter) { m_reporter = reporter; }
+    // The quit sequence has run: from now on the program is shutting down.
+    void SetEnded() { m_ended = true; }
+    bool Ended() const { return m_ended; }
 
     // Where the user's answers come from instead of the real dialogs (tests
     // put a scripted host here); none: the dialogs.
@@ -47,9 +69,12 @@ public:
     bool IsShuttingDown() const override;
 
 private:
-    TTess32& m_window;
+    QPointer<QWidget> m_dialogParent;
+    THostDisplays m_displays;
+    TExceptionReporter* m_reporter = nullptr;
     Host* m_answers = nullptr;
     int m_busyCursors = 0;
+    bool m_ended = false;
 };
 
 } // namespace tess

@@ -140,6 +140,14 @@ QHBoxLayout* RowLayout(QWidget* panel, int margin)
 
 } // namespace
 
+void TTotalsLabel::SetTotalsText(const QString& text, bool visible)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    setText(shown);
+    setVisible(visible);
+}
+
 void TTotalsLabel::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)

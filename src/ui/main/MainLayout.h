@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/main/HostDisplays.h"
+
 #include <QLabel>
 
 class QFrame;
@@ -16,11 +18,13 @@ class TFilterComboBox;
 class TStatusPanels;
 
 // The totals label under the grid: a double click clears the statistics.
-class TTotalsLabel : public QLabel {
+class TTotalsLabel : public QLabel, public TTotalsDisplay {
     Q_OBJECT
 
 public:
     using QLabel::QLabel;
+
+    void SetTotalsText(const QString& text, bool visible) override;
 
 Q_SIGNALS:
     void DoubleClicked();

@@ -22,14 +22,14 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
-#include <QProgressBar>
 #include <QSplitter>
 
 namespace tess {
 
 TTess32::TTess32(Host* answers, QWidget* parent)
-    : QMainWindow(parent), m_host(*this), m_reporter(m_host, m_flags), m_log(m_host, m_flags)
+    : QMainWindow(parent), m_host(this), m_reporter(m_host, m_flags), m_log(m_host, m_flags)
 {
+    m_host.SetReporter(&m_reporter);
     SetMainWindow(this);
     setObjectName(QStringLiteral("Tess32"));
     m_reporter.SetLog(&m_log);
@@ -124,45 +124,6 @@ void TTess32::EndBusy()
 }
 
 // ---------------------------------------------------------------------------
-// Status bar, gauges, totals
-
-void TTess32::SetStatusText(int panel, const QString& text)
-{
-    m_controls.StatusBar1->SetPanelText(panel, text);
-}
-
-QString TTess32::StatusText(int panel) const
-{
-    return m_controls.StatusBar1->PanelText(panel);
-}
-
-void TTess32::RepaintStatus()
-{
-    m_controls.StatusBar1->RepaintNow();
-}
-
-void TTess32::SetGauge(Host::Gauge gauge, int percent)
-{
-    QProgressBar* bar = gauge == Host::Gauge::Global ? m_controls.GlobalProgressBar : m_controls.LocalProgressBar;
-    bar->setValue(qBound(0, percent, 100));
-    bar->repaint();
-}
-
-void TTess32::ShowGauges(bool visible)
-{
-    m_controls.GlobalProgressBar->setVisible(visible);
-    m_controls.LocalProgressBar->setVisible(visible);
-}
-
-void TTess32::SetTotalsText(const QString& text, bool visible)
-{
-    QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    m_controls.StatusLabel->setText(shown);
-    m_controls.StatusLabel->setVisible(visible);
-}
-
-// ---------------------------------------------------------------------------
 // Life
 
 void TTess32::SetStarted()
@@ -172,13 +133,8 @@ void TTess32::SetStarted()
 
 void TTess32::SetEnded()
 {
-    m_ended = true;
+    m_host.SetEnded();
     QCoreApplication::quit();
-}
-
-bool TTess32::IsShuttingDown() const
-{
-    return m_ended || QCoreApplication::closingDown();
 }
 
 // ---------------------------------------------------------------------------
@@ -315,7 +271,7 @@ void TTess32::KeepLowerPaneInLimits()
 
 void TTess32::closeEvent(QCloseEvent* event)
 {
-    if (m_ended) {
+    if (m_host.Ended()) {
         event->accept();
         return;
     }

@@ -10,6 +10,7 @@
 #include "system/RunFlags.h"
 #include "ui/main/DesktopHost.h"
 #include "ui/main/ExceptionReporter.h"
+#include "ui/main/Gauges.h"
 #include "ui/main/MainLayout.h"
 #include "ui/main/MainMenus.h"
 
@@ -58,7 +59,6 @@ public:
 
     // The program-wide parts.
     Host& host() { return m_host; }
-    TDesktopHost& DesktopHost() { return m_host; }
     TReplTable& Table() { return m_table; }
     RunFlags& Flags() { return m_flags; }
     TCurrentFiles& Files() { return m_files; }
@@ -86,18 +86,6 @@ public:
     void BeginBusy();
     void EndBusy();
 
-    // Exception reporters.
-    void MyExceptionHandler(const QObject* sender) { m_reporter.MyExceptionHandler(sender); }
-    void MyExceptionHandlerStr(const QString& step) { m_reporter.MyExceptionHandlerStr(step); }
-
-    // The status bar, gauges and totals label.
-    void SetStatusText(int panel, const QString& text);
-    QString StatusText(int panel) const;
-    void RepaintStatus();
-    void SetGauge(Host::Gauge gauge, int percent);
-    void ShowGauges(bool visible);
-    void SetTotalsText(const QString& text, bool visible);
-
     // The running replacements operation, while there is one.
     TReplaceOperation* RunningOperation() const { return m_operation; }
     void SetRunningOperation(TReplaceOperation* operation) { m_operation = operation; }
@@ -107,9 +95,8 @@ public:
     void SetStarted();
     bool Creating() const { return m_reporter.Creating(); }
     // The quit sequence has run: the window is about to close for good.
-    bool Ended() const { return m_ended; }
+    bool Ended() const { return m_host.Ended(); }
     void SetEnded();
-    bool IsShuttingDown() const;
 
     // The path of the web browser found at start; empty when none.
     QString Browser() const { return m_browser; }
@@ -161,6 +148,7 @@ private:
     TBusyState* m_busyState{};
     TFilterComboBox* m_filterCombo{};
     TMainControls m_controls;
+    TGauges m_gauges;
     TMainMenus m_menus;
     TMainCommands* m_commands{};
     TGridCommands* m_grid{};
@@ -170,7 +158,6 @@ private:
     QString m_browser;
     QSize m_creationSize;
     bool m_shown = false;
-    bool m_ended = false;
     TMainWindowLayout m_storedLayout;
     FileNameAsker m_askFileName;
     QString m_dialogNames[5];

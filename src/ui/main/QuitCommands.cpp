@@ -73,7 +73,7 @@ void TMainCommands::AddCancelClick()
     LogEverything(QStringLiteral("user interrupt request (confirmed)"));
     tree->Kill();
     flags.interruptRequested = true;
-    m_window.SetStatusText(0, QStringLiteral("Ready."));
+    m_window.host().SetStatusText(0, QStringLiteral("Ready."));
     if (flags.replacing) {
         LogEverything(QStringLiteral("aborting replacements operation (user cancelled)"));
         if (TReplaceOperation* operation = m_window.RunningOperation())

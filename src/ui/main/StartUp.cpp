@@ -40,6 +40,8 @@ void TTess32::FormCreate(Host* answers)
         auto* tree = new TDropView(m_host, this);
         m_filterCombo = new TFilterComboBox(m_fileFlags, this);
         m_controls = BuildMainLayout(*this, tree, m_filterCombo);
+        m_gauges = TGauges(m_controls.GlobalProgressBar, m_controls.LocalProgressBar);
+        m_host.SetDisplays({m_controls.StatusBar1, &m_gauges, m_busyState, m_controls.StatusLabel});
         m_menus = BuildMainMenus(*this);
         m_commands = new TMainCommands(*this);
         m_commands->Wire();
@@ -123,7 +125,7 @@ void TTess32::FormCreate(Host* answers)
         RestoreGeometry(*this, m_storedLayout);
         m_commands->UpdateRowButtons();
         UpdateTreeCommands();
-        SetStatusText(0, QStringLiteral("Ready."));
+        m_host.SetStatusText(0, QStringLiteral("Ready."));
         if (m_grid)
             m_grid->PlaceEditorOnFirstCell();
     } catch (...) {

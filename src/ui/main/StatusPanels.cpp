@@ -37,7 +37,7 @@ TStatusPanels::TStatusPanels(QWidget* parent) : QStatusBar(parent)
     connect(this, &QStatusBar::messageChanged, this, &TStatusPanels::TakeMessage);
 }
 
-void TStatusPanels::SetPanelText(int panel, const QString& text)
+void TStatusPanels::SetStatusText(int panel, const QString& text)
 {
     if (panel < 0 || panel > 2)
         return;
@@ -50,7 +50,7 @@ void TStatusPanels::SetPanelText(int panel, const QString& text)
     label->setProperty("fullText", text);
 }
 
-QString TStatusPanels::PanelText(int panel) const
+QString TStatusPanels::StatusText(int panel) const
 {
     if (panel < 0 || panel > 2)
         return {};
@@ -62,7 +62,7 @@ QLabel* TStatusPanels::Panel(int panel) const
     return panel >= 0 && panel <= 2 ? m_panels[panel] : nullptr;
 }
 
-void TStatusPanels::RepaintNow()
+void TStatusPanels::RepaintStatus()
 {
     for (QLabel* panel : m_panels)
         panel->repaint();
@@ -75,7 +75,7 @@ void TStatusPanels::TakeMessage(const QString& message)
         return;
     m_taking = true;
     clearMessage();
-    SetPanelText(0, message);
+    SetStatusText(0, message);
     m_taking = false;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/main/HostDisplays.h"
+
 #include <QStatusBar>
 
 class QLabel;
@@ -10,7 +12,7 @@ namespace tess {
 // pixels), the container under the mouse or the editor's typing mode (145,
 // centred) and an empty owner-drawn panel (50). A temporary message, as the
 // tagged files tree shows its progress, lands in the first panel.
-class TStatusPanels : public QStatusBar {
+class TStatusPanels : public QStatusBar, public TStatusDisplay {
     Q_OBJECT
 
 public:
@@ -19,11 +21,11 @@ public:
 
     explicit TStatusPanels(QWidget* parent = nullptr);
 
-    void SetPanelText(int panel, const QString& text);
-    QString PanelText(int panel) const;
+    void SetStatusText(int panel, const QString& text) override;
+    QString StatusText(int panel) const;
     QLabel* Panel(int panel) const;
     // Paints the panels now, for callers that keep the event loop waiting.
-    void RepaintNow();
+    void RepaintStatus() override;
 
 private:
     void TakeMessage(const QString& message);

@@ -310,10 +310,10 @@ bool TMainCommands::eventFilter(QObject* watched, QEvent* event)
             const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
             TTreeNode* node = TTagTreeModel::NodeOf(view->indexAt(at));
             if (node && !tree.IsPlaceholder(node))
-                m_window.SetStatusText(0, tree.GetTargetPath(node));
+                m_window.host().SetStatusText(0, tree.GetTargetPath(node));
             const TCurrentFiles& files = m_window.Files();
             const QString source = !files.fullContainer.isEmpty() ? files.fullContainer : files.treeFile;
-            m_window.SetStatusText(1, source.isEmpty() ? QString() : QFileInfo(source).fileName());
+            m_window.host().SetStatusText(1, source.isEmpty() ? QString() : QFileInfo(source).fileName());
         }
     } else if (watched == view->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
