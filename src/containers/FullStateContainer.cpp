@@ -2,6 +2,7 @@
 
 #include "containers/CommandSupport.h"
 #include "containers/ReplacementContainer.h"
+#include "containers/RowReader.h"
 #include "engine/ReplTable.h"
 #include "engine/TableView.h"
 #include "formats/ContainerFormat.h"
@@ -114,12 +115,12 @@ bool SbFullSaveClick(TContainerContext& context, const QString& fileName)
     return written;
 }
 
-bool ReadFullState(QIODevice& file, const QString& fullName, TRowsReader rows, TListLayout list,
+bool ReadFullState(QIODevice& file, const QString& fullName, TRowFormat rows, TListLayout list,
                    bool rowsDecide, TContainerContext& context)
 {
     if (context.ui)
         context.ui->SetDialogFileName(TContainerDialog::SaveDialog3, fullName);
-    bool ok = rows(file, context);
+    bool ok = ReadRows(file, context, rows);
     if (ok) {
         const bool listOk = ReadList(file, fullName, list, context);
         if (!rowsDecide)

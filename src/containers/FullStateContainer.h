@@ -1,6 +1,7 @@
 #pragma once
 
 #include "containers/ContainerContext.h"
+#include "formats/RowRecords.h"
 
 #include <QString>
 
@@ -25,12 +26,12 @@ QString FullSaveName(const Host& host, const TCurrentFiles& files);
 // reporter. Returns true when the whole file was written.
 bool SbFullSaveClick(TContainerContext& context, const QString& fileName);
 
-// Reads a full state container from offset 11 with the given row reader and,
-// only when the rows loaded, its list into the tagged files tree (asking
-// first while a drop runs). The result is the list's, or the rows' alone
-// when rowsDecide is set (format 172). Updates the remembered names.
-using TRowsReader = bool (*)(QIODevice& file, TContainerContext& context);
-bool ReadFullState(QIODevice& file, const QString& fullName, TRowsReader rows, TListLayout list,
+// Reads a full state container from offset 11, its rows in the given format
+// (ReadRows) and, only when the rows loaded, its list into the tagged files
+// tree (asking first while a drop runs). The result is the list's, or the
+// rows' alone when rowsDecide is set (format 172). Updates the remembered
+// names.
+bool ReadFullState(QIODevice& file, const QString& fullName, TRowFormat rows, TListLayout list,
                    bool rowsDecide, TContainerContext& context);
 
 } // namespace tess

@@ -2,7 +2,7 @@
 
 #include "containers/CommandSupport.h"
 #include "containers/FullStateContainer.h"
-#include "containers/LegacyReaders.h"
+#include "containers/RowReader.h"
 #include "containers/Options.h"
 #include "containers/ShortCodeChoice.h"
 #include "engine/ReplTable.h"
@@ -44,30 +44,30 @@ private:
     RunFlags& m_flags;
 };
 
-// Every format id the Load command reads, with its row reader and, for the
+// Every format id the Load command reads, with its row format and, for the
 // full state containers, the layout of the list that follows the rows.
 struct TFormatEntry {
     int id;
-    TRowsReader rows;
+    TRowFormat rows;
     bool fullState;
     TListLayout list;
 };
 
 constexpr TFormatEntry kFormats[] = {
-    {kNoSignature, ReadRowsVersionLess, false, TListLayout::Layout152},
-    {100, ReadRows100, false, TListLayout::Layout152},
-    {150, ReadRows150, false, TListLayout::Layout152},
-    {151, ReadRows151, false, TListLayout::Layout152},
-    {152, ReadRows152, false, TListLayout::Layout152},
-    {153, ReadRows153, false, TListLayout::Layout152},
-    {154, ReadRows154, false, TListLayout::Layout152},
-    {155, ReadRows155, false, TListLayout::Layout152},
-    {157, ReadRows151, true, TListLayout::Layout152},
-    {170, ReadRows152, true, TListLayout::Layout152},
-    {172, ReadRows152, true, TListLayout::Layout172},
-    {173, ReadRows153, true, TListLayout::Layout172},
-    {174, ReadRows154, true, TListLayout::Layout172},
-    {175, ReadRows155, true, TListLayout::Layout172},
+    {kNoSignature, TRowFormat::VersionLess, false, TListLayout::Layout152},
+    {100, TRowFormat::Rows100, false, TListLayout::Layout152},
+    {150, TRowFormat::Rows150, false, TListLayout::Layout152},
+    {151, TRowFormat::Rows151, false, TListLayout::Layout152},
+    {152, TRowFormat::Rows152, false, TListLayout::Layout152},
+    {153, TRowFormat::Rows153, false, TListLayout::Layout152},
+    {154, TRowFormat::Rows154, false, TListLayout::Layout152},
+    {155, TRowFormat::Rows155, false, TListLayout::Layout152},
+    {157, TRowFormat::Rows151, true, TListLayout::Layout152},
+    {170, TRowFormat::Rows152, true, TListLayout::Layout152},
+    {172, TRowFormat::Rows152, true, TListLayout::Layout172},
+    {173, TRowFormat::Rows153, true, TListLayout::Layout172},
+    {174, TRowFormat::Rows154, true, TListLayout::Layout172},
+    {175, TRowFormat::Rows155, true, TListLayout::Layout172},
 };
 
 const TFormatEntry* FindFormat(int id)
@@ -245,7 +245,7 @@ bool LoadContainer(TContainerContext& context, const QString& fullName)
     if (format->fullState)
         ok = ReadFullState(file, fullName, format->rows, format->list, format->id == 172, context);
     else
-        ok = format->rows(file, context);
+        ok = ReadRows(file, context, format->rows);
     file.close();
 
     if (ok) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "containers/ContainerContext.h"
-#include "containers/EncodedRows.h"
 
 #include <QByteArray>
 #include <QString>

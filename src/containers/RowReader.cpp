@@ -1,105 +1,124 @@
 #include "containers/RowReader.h"
 
+#include "containers/ReplacementContainer.h"
 #include "engine/ReplTable.h"
 #include "engine/TableView.h"
 #include "formats/ContainerFormat.h"
 #include "system/Host.h"
-#include "system/MessageKinds.h"
 #include "system/RunFlags.h"
-
-#include <QIODevice>
 
 #include <exception>
 
 namespace tess {
 
-TRowLoad::TRowLoad(QIODevice& file, TContainerContext& context, const char* version)
-    : context(context), file(file), fields(file), m_version(version)
-{
-}
+namespace {
 
-bool TRowLoad::RecordStarts()
+CellPart PartOf(TRowText text)
 {
-    if (fields.AtEnd())
-        return true;
-    char byte = 0;
-    if (!file.getChar(&byte))
-        throw TContainerFault("Read error in container.");
-    return byte == kFieldSeparator;
-}
-
-QByteArray TRowLoad::StoredText(qint32 length)
-{
-    return ReadStoredText(file, fields.Size(), length);
-}
-
-QByteArray TRowLoad::PlainText(qint32 length)
-{
-    QByteArray text = StoredText(length);
-    if (const qsizetype zero = text.indexOf('\0'); zero >= 0)
-        text.truncate(zero);
-    return text;
-}
-
-bool TRowLoad::Aborted() const
-{
-    return context.flags.abortLoading;
-}
-
-void TRowLoad::ThrowIfReadFailed() const
-{
-    if (fields.Failed())
-        throw TContainerFault("Read error in container.");
-}
-
-void TRowLoad::Progress()
-{
-    if (context.wait)
-        context.wait->SetProgress(fields.Percent());
-}
-
-void TRowLoad::StartRow()
-{
-    TReplTable& table = context.table;
-    table.AppendRow();
-    Q_ASSERT(row >= 1 && row < table.RecordCount());
-    table.ResetRow(row);
-}
-
-bool TRowLoad::ErrorA()
-{
-    if (TableView* view = context.table.View())
-        view->RowsChanged();
-    if (context.flags.started) {
-        context.host.ShowMsg(QLatin1String(kInvalidContainerMessage),
-                             InvalidContainerComment(QLatin1String(m_version)), mkError, mbOK, QString());
+    switch (text) {
+    case TRowText::Source: return CellPart::Source;
+    case TRowText::Target: return CellPart::Target;
+    case TRowText::SourceEnd: return CellPart::SourceEnd;
+    case TRowText::TargetEnd: return CellPart::TargetEnd;
     }
-    context.host.SetStatusText(0, QLatin1String(kReadyStatus));
-    return false;
+    Q_UNREACHABLE();
 }
 
-bool TRowLoad::Succeed(const char* status)
+// Only the sanctioned view splits through the grid; a table without a grid
+// flips the flag itself.
+void SplitThroughGrid(TReplTable& table, int row)
 {
-    if (TableView* view = context.table.View())
+    if (TableView* view = table.View()) {
+        view->RowsChanged(); // the grid must know the row before its editor opens on it
+        view->SplitRowCommand(table, row);
+    } else {
+        table.SetSplit(row, !table.IsSplit(row));
+    }
+}
+
+// The rows a reader gives become the table's, each a new empty last row.
+class TTableRowSink final : public TRowSink {
+public:
+    TTableRowSink(TContainerContext& context, int firstRow) : m_context(context), m_next(firstRow) {}
+
+    void StartRow() override
+    {
+        TReplTable& table = m_context.table;
+        m_row = m_next++;
+        table.AppendRow();
+        Q_ASSERT(m_row >= 1 && m_row < table.RecordCount());
+        table.ResetRow(m_row);
+    }
+    void SetText(TRowText text, const QByteArray& bytes) override
+    {
+        m_context.table.SetText(m_row, PartOf(text), bytes);
+    }
+    void SetFlags(const TRowFlags& flags) override
+    {
+        TCellProps& row = m_context.table.Row(m_row);
+        row.Split = flags.split;
+        row.Bound = flags.bound;
+        row.IncludeSource = flags.includeSource;
+        row.CaseSensitive = flags.caseSensitive;
+        row.WholeWords = flags.wholeWords;
+        row.Prompt = flags.prompt;
+        row.Disabled = flags.disabled;
+        row.TargetCopies = 1;
+    }
+    void SplitRow() override { SplitThroughGrid(m_context.table, m_row); }
+    bool Aborted() const override { return m_context.flags.abortLoading; }
+    void Progress(int percent) override
+    {
+        if (m_context.wait)
+            m_context.wait->SetProgress(percent);
+    }
+
+private:
+    TContainerContext& m_context;
+    int m_next;
+    int m_row = 0;
+};
+
+void RowsChanged(TReplTable& table)
+{
+    if (TableView* view = table.View())
         view->RowsChanged();
-    context.host.SetStatusText(0, QLatin1String(status));
-    return true;
 }
 
-bool RunRowReader(TContainerContext& context, const std::function<bool()>& reader)
+} // namespace
+
+bool ReadRows(QIODevice& file, TContainerContext& context, TRowFormat format)
 {
+    Host& host = context.host;
+    TReplTable& table = context.table;
     QString failure;
     try {
-        return reader();
+        TTableRowSink sink(context, LoadStartRow(context));
+        const TReadResult<QString> read =
+            ReadRowRecords(file, format, sink, context.flags.started ? &host : nullptr);
+        RowsChanged(table);
+        if (!read.HasError()) {
+            host.SetStatusText(0, read.Value());
+            if (format == TRowFormat::Rows150) {
+                if (TableView* view = table.View())
+                    view->HideEditor();
+            }
+            return true;
+        }
+        // The messages of a damaged container show once the program has started.
+        const TFormatError& error = read.Error();
+        if (error.report != TFormatError::Report::Message || context.flags.started)
+            ShowFormatError(host, error);
+        host.SetStatusText(0, QLatin1String(kReadyStatus));
+        return false;
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
     } catch (...) {
         failure = QStringLiteral("Unknown failure while reading a container.");
     }
-    if (TableView* view = context.table.View())
-        view->RowsChanged();
-    context.host.ReportException(failure);
-    context.host.SetStatusText(0, QLatin1String(kReadyStatus));
+    RowsChanged(table);
+    host.ReportException(failure);
+    host.SetStatusText(0, QLatin1String(kReadyStatus));
     return false;
 }
 

@@ -31,8 +31,8 @@ struct TTextLine {
 TTextLine ReadTextLine(QIODevice& file);
 
 // A damaged container that a reader cannot go on with (a negative length, a
-// length larger than the file, a failed read). The readers catch it and give
-// it to the exception reporter.
+// length larger than the file, a failed read). ReadRowRecords turns it into
+// a fault, which the load command gives to the exception reporter.
 class TContainerFault : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

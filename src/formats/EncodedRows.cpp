@@ -1,9 +1,6 @@
-#include "containers/EncodedRows.h"
+#include "formats/EncodedRows.h"
 
-#include "containers/ContainerContext.h"
-#include "containers/ReplacementContainer.h"
-#include "containers/RowReader.h"
-#include "engine/ReplTable.h"
+#include "formats/RowFields.h"
 #include "formats/TextCodec.h"
 
 #include <QIODevice>
@@ -67,7 +64,7 @@ struct TRecordHead {
     }
 };
 
-TRecordHead ReadHead(TRowLoad& load, const TRowLayout& layout, qint64& afterSplit)
+TRecordHead ReadHead(TRowFields& load, const TRowLayout& layout, qint64& afterSplit)
 {
     TRecordHead head;
     head.flags[0] = load.Number();
@@ -82,28 +79,44 @@ TRecordHead ReadHead(TRowLoad& load, const TRowLayout& layout, qint64& afterSpli
     return head;
 }
 
-void ApplyFlags(TCellProps& row, const TRecordHead& head, const TRowLayout& layout)
+TRowFlags FlagsOf(const TRecordHead& head, const TRowLayout& layout)
 {
     auto flag = [&](int i) { return i < layout.flags && head.flags[size_t(i)] == 1; };
-    row.Split = flag(0);
-    row.Bound = row.Split && flag(1);
-    row.IncludeSource = flag(2);
-    row.CaseSensitive = flag(3);
-    row.WholeWords = flag(4);
-    row.Prompt = flag(5);
-    row.Disabled = layout.disabled && head.disabled == 1;
-    row.TargetCopies = 1;
+    TRowFlags flags;
+    flags.split = flag(0);
+    flags.bound = flags.split && flag(1);
+    flags.includeSource = flag(2);
+    flags.caseSensitive = flag(3);
+    flags.wholeWords = flag(4);
+    flags.prompt = flag(5);
+    flags.disabled = layout.disabled && head.disabled == 1;
+    return flags;
 }
 
 // The texts of a record in the order they are stored.
-constexpr CellPart kTextOrder[] = {CellPart::Source, CellPart::Target, CellPart::SourceEnd,
-                                   CellPart::TargetEnd};
+constexpr TRowText kTextOrder[] = {TRowText::Source, TRowText::Target, TRowText::SourceEnd,
+                                   TRowText::TargetEnd};
 
-bool ReadEncodedRows(QIODevice& file, TContainerContext& context, const TRowLayout& layout)
+const TRowLayout& LayoutOf(TRowFormat format)
 {
-    TRowLoad load(file, context, layout.version);
-    TReplTable& table = context.table;
-    load.row = LoadStartRow(context);
+    switch (format) {
+    case TRowFormat::Rows151: return kLayout151;
+    case TRowFormat::Rows152: return kLayout152;
+    case TRowFormat::Rows153: return kLayout153;
+    case TRowFormat::Rows154: return kLayout154;
+    case TRowFormat::Rows155: return kLayout155;
+    default: break;
+    }
+    Q_ASSERT(false);
+    return kLayout155;
+}
+
+} // namespace
+
+TReadResult<QString> ReadEncodedRows(QIODevice& file, TRowFormat format, TRowSink& sink)
+{
+    const TRowLayout& layout = LayoutOf(format);
+    TRowFields load(file);
 
     // Missing table bytes at the end of the file read as zero bytes, as the
     // missing bytes of a text do.
@@ -112,20 +125,19 @@ bool ReadEncodedRows(QIODevice& file, TContainerContext& context, const TRowLayo
     SharedShortCodeTable().SetAdaptivePart(part);
 
     if (!load.RecordStarts())
-        return load.ErrorA();
+        return InvalidContainerError(layout.version);
     qint64 afterSplit = 0;
     TRecordHead head = ReadHead(load, layout, afterSplit);
-    while (head.Continues(layout) && !load.Aborted()) {
-        load.Progress();
+    while (head.Continues(layout) && !sink.Aborted()) {
+        sink.Progress(load.fields.Percent());
         const QByteArray source = load.StoredText(head.length);
-        load.StartRow();
-        table.SetSource(load.row, DecodeText(source));
+        sink.StartRow();
+        sink.SetText(TRowText::Source, DecodeText(source));
         for (int i = 1; i < layout.texts; ++i)
-            table.SetText(load.row, kTextOrder[i], DecodeText(load.StoredText(load.Number())));
-        ApplyFlags(table.Row(load.row), head, layout);
-        load.NextRow();
+            sink.SetText(kTextOrder[i], DecodeText(load.StoredText(load.Number())));
+        sink.SetFlags(FlagsOf(head, layout));
         if (!load.RecordStarts())
-            return load.ErrorA();
+            return InvalidContainerError(layout.version);
         head = ReadHead(load, layout, afterSplit);
     }
     load.ThrowIfReadFailed();
@@ -140,20 +152,7 @@ bool ReadEncodedRows(QIODevice& file, TContainerContext& context, const TRowLayo
         file.seek(afterSplit + 11);
         break;
     }
-    return load.Succeed(layout.status);
+    return QString(QLatin1String(layout.status));
 }
-
-bool Run(QIODevice& file, TContainerContext& context, const TRowLayout& layout)
-{
-    return RunRowReader(context, [&] { return ReadEncodedRows(file, context, layout); });
-}
-
-} // namespace
-
-bool ReadRows151(QIODevice& file, TContainerContext& context) { return Run(file, context, kLayout151); }
-bool ReadRows152(QIODevice& file, TContainerContext& context) { return Run(file, context, kLayout152); }
-bool ReadRows153(QIODevice& file, TContainerContext& context) { return Run(file, context, kLayout153); }
-bool ReadRows154(QIODevice& file, TContainerContext& context) { return Run(file, context, kLayout154); }
-bool ReadRows155(QIODevice& file, TContainerContext& context) { return Run(file, context, kLayout155); }
 
 } // namespace tess
