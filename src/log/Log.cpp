@@ -1,5 +1,6 @@
 #include "log/Log.h"
 
+#include "system/FileLock.h"
 #include "system/Host.h"
 #include "system/MessageKinds.h"
 #include "system/RunFlags.h"
@@ -9,10 +10,6 @@
 #include <QLocale>
 
 #include <cerrno>
-
-#if defined(Q_OS_UNIX)
-#include <sys/file.h>
-#endif
 
 namespace tess {
 
@@ -116,14 +113,10 @@ void TLog::OpenFile()
     bool ok = file->open(mode | QIODevice::Unbuffered);
     if (!ok)
         error = errno;
-#if defined(Q_OS_UNIX)
     // Others may read the log but not write it: a second copy of the program
     // must not interleave its entries (advisory, as the platform offers).
-    if (ok && ::flock(file->handle(), LOCK_EX | LOCK_NB) != 0) {
-        error = errno;
+    if (ok && !TryLockExclusive(file->handle(), &error))
         ok = false;
-    }
-#endif
     // Recreating: the file is emptied only once it is ours; a device has
     // nothing to empty.
     if (ok && existed && !m_options.append && info.isFile()) {
