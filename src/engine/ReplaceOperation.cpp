@@ -10,6 +10,7 @@
 #include "selection/TagTree.h"
 #include "system/Host.h"
 #include "system/Launcher.h"
+#include "system/PathStatus.h"
 #include "system/PlatformFacts.h"
 #include "system/RunFlags.h"
 
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 
 #include <cmath>
-#include <sys/stat.h>
 #include <exception>
 
 namespace tess {
@@ -256,15 +256,14 @@ void TReplaceOperation::WalkNode(TTreeNode* node, const QString& path)
             const QString filePath = path + child->Name();
             // One look at the disk per file: is it there, a folder, its mode;
             // a file read ahead was there, as a file.
-            struct stat info {};
+            TPathStatus status;
             const bool isFile = child->HasData() && child->Kind() == nkFile;
             int mode = -1;
             const bool exists = isFile
-                && (m_processor->TakeAhead(filePath, &mode)
-                    || ::stat(QFile::encodeName(filePath).constData(), &info) == 0);
+                && (m_processor->TakeAhead(filePath, &mode) || LookUpPath(filePath, &status));
             if (exists && mode < 0)
-                mode = int(info.st_mode & 07777);
-            if (isFile && !(exists && S_ISDIR(info.st_mode))) {
+                mode = status.mode;
+            if (isFile && !(exists && status.isDirectory)) {
                 m_state.pendingFileLine = "  replacing in "
                     + QFile::encodeName(Options.Log.directories ? child->Name() : filePath);
                 if (exists) {

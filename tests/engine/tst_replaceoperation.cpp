@@ -356,6 +356,26 @@ private Q_SLOTS:
         QVERIFY(job.LogLines().contains("     file not found."));
     }
 
+    // A folder that took the place of a tagged file is passed over without a
+    // word: there is nothing in it to replace, and nothing went missing. Not
+    // even its read-only mode is asked about.
+    void folderInPlaceOfAFileIsPassedOver()
+    {
+        Job job;
+        Options.Repl.attributeCare = true;
+        job.Row(1, "a", "b");
+        job.Tag(QStringLiteral("now.dir"), "a");
+        job.Tag(QStringLiteral("here.txt"), "a");
+        QVERIFY(QFile::remove(job.Path(QStringLiteral("now.dir"))));
+        QVERIFY(QDir().mkdir(job.Path(QStringLiteral("now.dir"))));
+        QCOMPARE(::chmod(QFile::encodeName(job.Path(QStringLiteral("now.dir"))).constData(), 0555), 0);
+        job.Run();
+        QCOMPARE(job.host.messages.size(), 0);
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("here.txt"))), QByteArray("b"));
+        for (const QByteArray& line : job.LogLines())
+            QVERIFY2(!line.contains("now.dir"), line.constData());
+    }
+
     void abortStopsAfterTheCurrentFile()
     {
         Job job;

@@ -1,0 +1,23 @@
+#include "system/PathStatus.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace tess {
+
+bool LookUpPath(const QString& path, TPathStatus* status, int* error)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        if (error)
+            *error = errno;
+        return false;
+    }
+    status->isDirectory = S_ISDIR(info.st_mode);
+    status->mode = int(info.st_mode & 07777);
+    return true;
+}
+
+} // namespace tess

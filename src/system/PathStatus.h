@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace tess {
+
+// What one look at a path tells, links followed.
+struct TPathStatus {
+    bool isDirectory = false;
+    int mode = -1; // the permission bits (st_mode & 07777)
+};
+
+// Looks at what the path names. Returns false, with errno in *error (when
+// given), when there is nothing there or it may not be looked at; *status is
+// then left alone.
+bool LookUpPath(const QString& path, TPathStatus* status, int* error = nullptr);
+
+} // namespace tess
