@@ -18,7 +18,6 @@
 
 #include <cerrno>
 #include <exception>
-#include <sys/stat.h>
 
 namespace tess {
 
@@ -85,7 +84,7 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
         }
 
         ModeRestorer restorer(filePath, mode);
-        const bool readOnly = !(mode & S_IWUSR);
+        const bool readOnly = !(mode & kOwnerWritable);
         const bool hidden = QFileInfo(filePath).fileName().startsWith(QLatin1Char('.'));
         if (readOnly || hidden) {
             if (m_state.attributePrompt) {
@@ -116,7 +115,7 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
             if (!m_flags.preview) {
                 restorer.Arm();
                 if (readOnly)
-                    SetFileMode(filePath, mode | S_IWUSR);
+                    SetFileMode(filePath, mode | kOwnerWritable);
             }
         }
 

@@ -11,6 +11,8 @@
 
 namespace tess {
 
+static_assert(kOwnerWritable == S_IWUSR);
+
 namespace {
 
 bool Fail(int* error)

@@ -37,6 +37,8 @@ bool MakePath(const QString& path, int* error = nullptr);
 
 // Unix permission bits of a file (the st_mode & 07777), or -1 with *error.
 int FileMode(const QString& path, int* error = nullptr);
+// The bit of those that lets the owner write the file.
+inline constexpr int kOwnerWritable = 0200;
 bool SetFileMode(const QString& path, int mode, int* error = nullptr);
 
 } // namespace tess
