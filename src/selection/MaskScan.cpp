@@ -4,17 +4,12 @@
 #include "system/Host.h"
 #include "system/SysError.h"
 
-#include <QFile>
 #include <QThread>
 
 #include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <memory>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace tess {
 
@@ -279,59 +274,8 @@ QString JoinPath(const QString& directory, const QString& name)
 
 bool ListDirectory(const QString& directory, std::vector<TDirEntry>& entries, int* error)
 {
-    entries.clear();
-    DIR* dir = ::opendir(QFile::encodeName(directory).constData());
-    if (!dir) {
-        const int code = errno;
-        switch (code) {
-        case ENOENT:
-        case ENOTDIR:
-        case EACCES:
-        case EPERM:
-        case ELOOP:
-            return true; // nothing there to find
-        default:
-            *error = code;
-            return false;
-        }
-    }
-    const int fd = ::dirfd(dir);
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry)
-            break;
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-            continue;
-        unsigned char type = entry->d_type;
-        struct stat info;
-        if (type == DT_UNKNOWN) {
-            if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-                continue; // gone meanwhile
-            type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG
-                   : S_ISLNK(info.st_mode) ? DT_LNK : DT_UNKNOWN;
-        }
-        if (type == DT_LNK) {
-            // A link counts as what it points to when that is a file. A link
-            // to a directory is not followed: one back to an ancestor would
-            // never end. A dangling link names nothing to work on.
-            if (::fstatat(fd, name, &info, 0) != 0 || !S_ISREG(info.st_mode))
-                continue;
-            type = DT_REG;
-        }
-        // Pipes, sockets and devices are no text files: reading one could
-        // block the replacements for ever.
-        if (type != DT_DIR && type != DT_REG)
-            continue;
-        entries.push_back({QFile::decodeName(name), type == DT_DIR});
-    }
-    const int readError = errno;
-    ::closedir(dir);
-    if (readError != 0) {
-        *error = readError;
+    if (!ReadDirectory(directory, entries, error))
         return false;
-    }
     std::sort(entries.begin(), entries.end(), [](const TDirEntry& a, const TDirEntry& b) {
         const int folded = a.name.compare(b.name, Qt::CaseInsensitive);
         return folded != 0 ? folded < 0 : a.name < b.name;

@@ -2,6 +2,7 @@
 
 #include "selection/TreeNode.h"
 #include "selection/WildcardMask.h"
+#include "system/DirectoryEntries.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -119,17 +120,8 @@ private:
     QElapsedTimer m_sinceFlush;
 };
 
-// An entry of a directory that a scan can use: a file (a regular file or a
-// link to one) or a directory (not a link). Other entries are left out.
-struct TDirEntry {
-    QString name;
-    bool isDirectory = false;
-};
-
-// The entries of a directory, "." and ".." left out, hidden ones included,
-// sorted by name (letter case aside, then exactly), so that every run sees
-// the same order. A directory that does not exist or may not be read gives
-// no entry; any other failure returns false with errno in *error.
+// The entries of a directory as ReadDirectory gives them, sorted by name
+// (letter case aside, then exactly), so that every run sees the same order.
 bool ListDirectory(const QString& directory, std::vector<TDirEntry>& entries, int* error);
 
 enum class ScanPass : quint8 { Directories, Files };

@@ -1,0 +1,70 @@
+#include "system/DirectoryEntries.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace tess {
+
+bool ReadDirectory(const QString& directory, std::vector<TDirEntry>& entries, int* error)
+{
+    entries.clear();
+    DIR* dir = ::opendir(QFile::encodeName(directory).constData());
+    if (!dir) {
+        const int code = errno;
+        switch (code) {
+        case ENOENT:
+        case ENOTDIR:
+        case EACCES:
+        case EPERM:
+        case ELOOP:
+            return true; // nothing there to find
+        default:
+            *error = code;
+            return false;
+        }
+    }
+    const int fd = ::dirfd(dir);
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry)
+            break;
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        unsigned char type = entry->d_type;
+        struct stat info;
+        if (type == DT_UNKNOWN) {
+            if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                continue; // gone meanwhile
+            type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG
+                   : S_ISLNK(info.st_mode) ? DT_LNK : DT_UNKNOWN;
+        }
+        if (type == DT_LNK) {
+            // A link counts as what it points to when that is a file. A link
+            // to a directory is not followed: one back to an ancestor would
+            // never end. A dangling link names nothing to work on.
+            if (::fstatat(fd, name, &info, 0) != 0 || !S_ISREG(info.st_mode))
+                continue;
+            type = DT_REG;
+        }
+        // Pipes, sockets and devices are no text files: reading one could
+        // block the replacements for ever.
+        if (type != DT_DIR && type != DT_REG)
+            continue;
+        entries.push_back({QFile::decodeName(name), type == DT_DIR});
+    }
+    const int readError = errno;
+    ::closedir(dir);
+    if (readError != 0) {
+        *error = readError;
+        return false;
+    }
+    return true;
+}
+
+} // namespace tess
