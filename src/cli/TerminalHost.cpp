@@ -1,11 +1,12 @@
 #include "cli/TerminalHost.h"
 
+#include "system/Terminal.h"
+
 #include <QCoreApplication>
 
 #include <array>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 
 namespace tess {
 
@@ -50,7 +51,7 @@ void Err(const QByteArray& text)
 
 bool TerminalHost::InputIsTerminal()
 {
-    return ::isatty(STDIN_FILENO) == 1;
+    return StandardInputIsTerminal();
 }
 
 std::optional<QByteArray> TerminalHost::ReadLine()
