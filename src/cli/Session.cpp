@@ -1,30 +1,12 @@
 #include "cli/Session.h"
 
 #include "selection/Collector.h"
+#include "system/InterruptSignal.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include <atomic>
-#include <csignal>
-
 namespace tess {
-
-namespace {
-
-std::atomic<bool>* g_interrupt = nullptr;
-TTagTree* g_tree = nullptr;
-
-extern "C" void OnInterrupt(int)
-{
-    // Both are lock-free atomics: safe in a signal handler.
-    if (g_interrupt)
-        g_interrupt->store(true);
-    if (g_tree)
-        g_tree->cancel.store(true);
-}
-
-} // namespace
 
 Session::Session()
 {
@@ -59,10 +41,8 @@ void Session::CollectPaths(const QStringList& paths, const QString& masks, bool 
 
 void Session::InterruptOnSignal()
 {
-    g_interrupt = &flags.interruptRequested;
-    g_tree = &tree;
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
+    // The tree's flag stops a drop still being collected.
+    RaiseFlagsOnInterrupt(&flags.interruptRequested, &tree.cancel);
 }
 
 } // namespace tess

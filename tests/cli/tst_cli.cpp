@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <signal.h>
+
 using namespace tess::test;
 
 namespace {
@@ -157,6 +159,44 @@ private Q_SLOTS:
         QCOMPARE(result.code, code);
         QCOMPARE(ReadFile(Path(QStringLiteral("work/1.txt"))), first);
         QCOMPARE(ReadFile(Path(QStringLiteral("work/2.txt"))), second);
+    }
+
+    // Ctrl+C or a request to terminate while a question waits: the answer
+    // given still counts, then the run stops short of the next file and says
+    // it was interrupted, instead of dying with half its work unreported.
+    void interruptStopsTheRun_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("Ctrl+C") << int(SIGINT);
+        QTest::newRow("terminate") << int(SIGTERM);
+    }
+
+    void interruptStopsTheRun()
+    {
+        QFETCH(int, signal);
+        WriteFile(Path(QStringLiteral("work/1.txt")), "a a");
+        WriteFile(Path(QStringLiteral("work/2.txt")), "a");
+        Save(QStringLiteral("t.rpl"), "a\tX\n");
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral(TESS32_PATH),
+                      {QStringLiteral("apply"), QStringLiteral("--prompt"), QStringLiteral("--sorted"),
+                       Path(QStringLiteral("t.rpl")), Path(QStringLiteral("work"))});
+        QByteArray output;
+        while (!output.contains("Replace?") && process.waitForReadyRead(60000))
+            output += process.readAll();
+        QVERIFY2(output.contains("Replace?"), output.constData());
+        QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
+        process.write("y\ny\ny\n");
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 3);
+        QCOMPARE(ReadFile(Path(QStringLiteral("work/1.txt"))), QByteArray("X a"));
+        QCOMPARE(ReadFile(Path(QStringLiteral("work/2.txt"))), QByteArray("a"));
     }
 
     void yesAsksNothing()
