@@ -1,7 +1,7 @@
 #pragma once
 
 #include "containers/ContainerContext.h"
-#include "formats/RowRecords.h"
+#include "formats/ContainerFormat.h"
 
 #include <QString>
 
@@ -10,9 +10,6 @@ class QIODevice;
 namespace tess {
 
 class Host;
-
-// The list part of a full state container: the layout of its node records.
-enum class TListLayout { Layout152, Layout172 };
 
 // The name Full Save uses without asking: the full container's while Shift
 // is held down, else an empty text (the caller shows its dialog).

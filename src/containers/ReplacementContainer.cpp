@@ -44,41 +44,6 @@ private:
     RunFlags& m_flags;
 };
 
-// Every format id the Load command reads, with its row format and, for the
-// full state containers, the layout of the list that follows the rows.
-struct TFormatEntry {
-    int id;
-    TRowFormat rows;
-    bool fullState;
-    TListLayout list;
-};
-
-constexpr TFormatEntry kFormats[] = {
-    {kNoSignature, TRowFormat::VersionLess, false, TListLayout::Layout152},
-    {100, TRowFormat::Rows100, false, TListLayout::Layout152},
-    {150, TRowFormat::Rows150, false, TListLayout::Layout152},
-    {151, TRowFormat::Rows151, false, TListLayout::Layout152},
-    {152, TRowFormat::Rows152, false, TListLayout::Layout152},
-    {153, TRowFormat::Rows153, false, TListLayout::Layout152},
-    {154, TRowFormat::Rows154, false, TListLayout::Layout152},
-    {155, TRowFormat::Rows155, false, TListLayout::Layout152},
-    {157, TRowFormat::Rows151, true, TListLayout::Layout152},
-    {170, TRowFormat::Rows152, true, TListLayout::Layout152},
-    {172, TRowFormat::Rows152, true, TListLayout::Layout172},
-    {173, TRowFormat::Rows153, true, TListLayout::Layout172},
-    {174, TRowFormat::Rows154, true, TListLayout::Layout172},
-    {175, TRowFormat::Rows155, true, TListLayout::Layout172},
-};
-
-const TFormatEntry* FindFormat(int id)
-{
-    for (const TFormatEntry& entry : kFormats) {
-        if (entry.id == id)
-            return &entry;
-    }
-    return nullptr;
-}
-
 QByteArray Flag(bool value)
 {
     return value ? QByteArray("1") : QByteArray("0");
@@ -223,29 +188,28 @@ bool LoadContainer(TContainerContext& context, const QString& fullName)
         return false;
     }
 
-    const int version = ReadContainerVersion(file);
+    const TReadResult<TContainerLayout> layout = ReadContainerLayout(file, fullName);
     if (context.log && context.ui) {
         context.log->WriteEvent("cd " + QFile::encodeName(context.ui->ShellDirectory()), "interface",
                                 Options.Log.interfaceEvents);
     }
 
-    const TFormatEntry* format = FindFormat(version);
-    if (!format) {
+    if (layout.HasError()) {
         LogEverything(context, "error parsing container " + name);
         files.gridContainer.clear();
         files.fullContainer.clear();
-        host.ShowMsg(QStringLiteral("Error parsing ") + fullName, TooOldComment(), mkError, mbOK, QString());
+        ShowFormatError(host, layout.Error());
         busy.End();
         wait->Stop();
         return false;
     }
 
-    file.seek(kSignatureSize);
+    const TContainerLayout& format = layout.Value();
     bool ok = false;
-    if (format->fullState)
-        ok = ReadFullState(file, fullName, format->rows, format->list, format->id == 172, context);
+    if (format.fullState)
+        ok = ReadFullState(file, fullName, format.rows, format.list, format.id == 172, context);
     else
-        ok = ReadRows(file, context, format->rows);
+        ok = ReadRows(file, context, format.rows);
     file.close();
 
     if (ok) {

@@ -36,6 +36,12 @@ QString TooOldComment()
            + QLatin1String(kProductWebAddress);
 }
 
+TFormatError UnknownFormatError(const QString& fileName)
+{
+    return {TFormatError::Report::Message, mkError, QStringLiteral("Error parsing ") + fileName, TooOldComment(),
+            QString()};
+}
+
 TFieldReader::TFieldReader(QIODevice& device)
     : m_device(device)
     , m_size(device.size())

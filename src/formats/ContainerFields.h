@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/FormatError.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -39,6 +41,8 @@ int ReadContainerVersion(QIODevice& file);
 
 // The comment of the refusal of a format this program does not know.
 QString TooOldComment();
+// That refusal, for the file of the given name.
+TFormatError UnknownFormatError(const QString& fileName);
 
 // Reads the number and text fields of an open file from its current
 // position, one byte at a time (the device buffers). The size is taken once,

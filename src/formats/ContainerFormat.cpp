@@ -4,6 +4,40 @@
 
 namespace tess {
 
+namespace {
+
+// Every format id the Load command reads.
+constexpr TContainerLayout kLayouts[] = {
+    {kNoSignature, TRowFormat::VersionLess, false, TListLayout::Layout152},
+    {100, TRowFormat::Rows100, false, TListLayout::Layout152},
+    {150, TRowFormat::Rows150, false, TListLayout::Layout152},
+    {151, TRowFormat::Rows151, false, TListLayout::Layout152},
+    {152, TRowFormat::Rows152, false, TListLayout::Layout152},
+    {153, TRowFormat::Rows153, false, TListLayout::Layout152},
+    {154, TRowFormat::Rows154, false, TListLayout::Layout152},
+    {155, TRowFormat::Rows155, false, TListLayout::Layout152},
+    {157, TRowFormat::Rows151, true, TListLayout::Layout152},
+    {170, TRowFormat::Rows152, true, TListLayout::Layout152},
+    {172, TRowFormat::Rows152, true, TListLayout::Layout172},
+    {173, TRowFormat::Rows153, true, TListLayout::Layout172},
+    {174, TRowFormat::Rows154, true, TListLayout::Layout172},
+    {175, TRowFormat::Rows155, true, TListLayout::Layout172},
+};
+
+} // namespace
+
+TReadResult<TContainerLayout> ReadContainerLayout(QIODevice& file, const QString& fileName)
+{
+    const int version = ReadContainerVersion(file);
+    for (const TContainerLayout& layout : kLayouts) {
+        if (layout.id == version) {
+            file.seek(kSignatureSize);
+            return layout;
+        }
+    }
+    return UnknownFormatError(fileName);
+}
+
 TTextLine ReadTextLine(QIODevice& file)
 {
     TTextLine line;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "formats/ContainerFields.h"
+#include "formats/FormatError.h"
+#include "formats/RowRecords.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,6 +21,25 @@ inline constexpr int kFullStateVersion = 175;
 inline constexpr int kNoSignature = -1;
 // The number field that ends the rows of a full state container.
 inline constexpr char kFullStateMarker[] = "-2";
+
+// The list part of a full state container: the layout of its node records.
+enum class TListLayout { Layout152, Layout172 };
+
+// What a container's signature tells of its contents: the format id, the
+// format of its rows and, for a full state container, the layout of the
+// list that follows them.
+struct TContainerLayout {
+    int id = kNoSignature;
+    TRowFormat rows = TRowFormat::VersionLess;
+    bool fullState = false;
+    TListLayout list = TListLayout::Layout152;
+};
+
+// Reads the signature of a freshly opened container (none makes it a
+// version-less one) and leaves the file at offset 11, where the rows of the
+// formats with a signature start. The error is a format this program does
+// not know, told as an error parsing fileName.
+TReadResult<TContainerLayout> ReadContainerLayout(QIODevice& file, const QString& fileName);
 
 // One line of a version-less container: the bytes up to and including the
 // next line feed, without the bytes below 32 (carriage returns, tabs and the

@@ -11,82 +11,24 @@
 #include "system/SysError.h"
 
 #include <QFile>
-#include <QFileDevice>
 #include <QIODevice>
-
-#include <cerrno>
 
 namespace tess {
 
 namespace {
 
-// Records are gathered and written in blocks of about this size: one system
-// call per record would make saving a large tree slow.
-constexpr qsizetype kWriteBlock = 64 * 1024;
-
-class RecordWriter {
-public:
-    RecordWriter(QIODevice& file, const TTagTree& tree) : m_file(file), m_tree(tree)
-    {
-        m_buffer.reserve(kWriteBlock + 1024);
-    }
-
-    bool WriteChain(const TTreeNode* first, int depth)
-    {
-        for (const TTreeNode* node = first; node; node = m_tree.NextSibling(node)) {
-            if (m_tree.IsPlaceholder(node))
-                break;
-            m_buffer += kFieldSeparator;
-            m_buffer += QByteArray::number(depth);
-            m_buffer += kFieldSeparator;
-            m_buffer += QFile::encodeName(node->Name());
-            m_buffer += kFieldSeparator;
-            m_buffer += QFile::encodeName(node->Data()->Redirect);
-            if (m_buffer.size() >= kWriteBlock && !Flush())
-                return false;
-            if (node->HasChildren() && !WriteChain(node->FirstChild(), depth + 1))
-                return false;
-        }
-        return true;
-    }
-
-    bool Finish()
-    {
-        if (!Flush())
+bool WriteChain(TNodeRecordWriter& writer, const TTagTree& tree, const TTreeNode* first, int depth)
+{
+    for (const TTreeNode* node = first; node; node = tree.NextSibling(node)) {
+        if (tree.IsPlaceholder(node))
+            break;
+        if (!writer.Add(depth, QFile::encodeName(node->Name()), QFile::encodeName(node->Data()->Redirect)))
             return false;
-        // A buffered file holds the last block until it is flushed.
-        if (auto* device = qobject_cast<QFileDevice*>(&m_file)) {
-            errno = 0;
-            if (!device->flush()) {
-                m_error = errno;
-                return false;
-            }
-        }
-        return true;
-    }
-
-    int Error() const { return m_error; }
-
-private:
-    bool Flush()
-    {
-        if (m_buffer.isEmpty())
-            return true;
-        errno = 0;
-        const qint64 written = m_file.write(m_buffer);
-        if (written != m_buffer.size()) {
-            m_error = errno;
+        if (node->HasChildren() && !WriteChain(writer, tree, node->FirstChild(), depth + 1))
             return false;
-        }
-        m_buffer.clear();
-        return true;
     }
-
-    QIODevice& m_file;
-    const TTagTree& m_tree;
-    QByteArray m_buffer;
-    int m_error = 0;
-};
+    return true;
+}
 
 void LogEverything(TTreeFileContext& context, const QByteArray& text)
 {
@@ -96,20 +38,11 @@ void LogEverything(TTreeFileContext& context, const QByteArray& text)
 
 } // namespace
 
-bool IsSafeNodeName(const QString& name, bool topLevel)
-{
-    if (topLevel && name == QLatin1String("/"))
-        return true;
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    return !name.contains(QLatin1Char('/'));
-}
-
 bool WriteNodeRecords(QIODevice& file, const QString& fileName, const TTagTree& tree,
                       const TTreeNode* first, int depth, Host& host)
 {
-    RecordWriter writer(file, tree);
-    if (writer.WriteChain(first, depth) && writer.Finish())
+    TNodeRecordWriter writer(file);
+    if (WriteChain(writer, tree, first, depth) && writer.Finish())
         return true;
     host.ShowMsg(QStringLiteral("Error writing to ") + fileName,
                  QStringLiteral("Tessarin-32 has reported a system error while writing to a file."),
@@ -121,7 +54,7 @@ bool WriteNodeRecords(QIODevice& file, const QString& fileName, const TTagTree& 
 bool ReadNodeRecords172(QIODevice& file, TTreeFileContext& context)
 {
     TTagTree& tree = context.tree;
-    TFieldReader reader(file);
+    TNodeRecordReader reader(file);
     tree.ClearTree();
 
     TTreeNode* current = nullptr;
@@ -130,12 +63,10 @@ bool ReadNodeRecords172(QIODevice& file, TTreeFileContext& context)
     while (!reader.AtEnd() && !context.flags.abortLoading) {
         if (context.wait)
             context.wait->SetProgress(reader.Percent());
-        const qint32 depth = reader.ReadNumberField();
-        if (reader.AtEnd())
+        const std::optional<TNodeRecord> record = reader.Next();
+        if (!record)
             break;
-        const QByteArray name = reader.ReadField();
-        reader.ReadField(); // the stored redirect target: every load clears it
-
+        const qint32 depth = record->depth;
         if (depth < 0)
             continue; // an unreadable depth adds no node
         if (skipBelow >= 0) {
@@ -157,7 +88,7 @@ bool ReadNodeRecords172(QIODevice& file, TTreeFileContext& context)
             // One level deeper, or a jump of several: a child of the current node.
             parent = current;
         }
-        const QString text = QFile::decodeName(name);
+        const QString text = QFile::decodeName(record->name);
         if (depth > kMaxNodeDepth || !IsSafeNodeName(text, parent == nullptr)) {
             skipBelow = depth;
             continue;
@@ -165,7 +96,7 @@ bool ReadNodeRecords172(QIODevice& file, TTreeFileContext& context)
         current = tree.AddNode(parent, text, nkFile);
         currentDepth = newDepth;
     }
-    const bool ok = !reader.Failed() && !context.flags.abortLoading;
+    const bool ok = !reader.HasError() && !context.flags.abortLoading;
     tree.UpdateGlyphs();
     return ok;
 }
@@ -175,31 +106,12 @@ bool ReadNodeRecords152(QIODevice& file, const QString& fileName, bool fullState
 {
     TTagTree& tree = context.tree;
     const bool emptyList = file.atEnd();
-    // The callers leave the file two bytes past where the list starts (in a
-    // selection tree file, inside the signature: its last two digits lead the
-    // first depth, which cannot matter, the first line being a top-level node).
-    file.seek(qMax<qint64>(0, file.pos() - 2));
-
-    // The records go straight to the text form's builder as lines: a name
-    // keeps its own leading blanks and line breaks, which a detour through a
-    // text file would turn into levels and lines.
-    TFieldReader reader(file);
-    QList<TTextTreeLine> lines;
-    while (!reader.AtEnd() && !context.flags.abortLoading) {
-        if (context.wait)
-            context.wait->SetProgress(reader.Percent());
-        const qint32 depth = reader.ReadNumberField();
-        QByteArray name = reader.ReadField();
-        if (depth >= 0) // an unreadable depth adds no node
-            lines.append({depth, std::move(name)});
-    }
-    if (context.flags.abortLoading)
-        return false;
-    if (reader.Failed()) {
-        LogEverything(context, "error reading from " + QFile::encodeName(fileName));
-        context.host.ShowMsg(QStringLiteral("Error reading from ") + fileName,
-                             QStringLiteral("Tessarin-32 has reported a system error while reading a file."),
-                             mkError, mbOK, SysErrorText(reader.ErrorCode()));
+    const TReadResult<QList<TTextTreeLine>> read =
+        ReadNodeList152(file, fileName, context.flags.abortLoading, context.wait);
+    if (read.HasError()) {
+        if (read.Error().report != TFormatError::Report::None)
+            LogEverything(context, "error reading from " + QFile::encodeName(fileName));
+        ShowFormatError(context.host, read.Error());
         return false;
     }
 
@@ -216,7 +128,7 @@ bool ReadNodeRecords152(QIODevice& file, const QString& fileName, bool fullState
 
     tree.ClearTree();
     if (!emptyList)
-        LoadTextTreeLines(lines, fullState, context);
+        LoadTextTreeLines(read.Value(), fullState, context);
     tree.UpdateGlyphs();
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/NodeRecords.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -26,16 +28,6 @@ struct TTreeFileContext {
     TCurrentFiles* files = nullptr;  // the remembered names
     WaitIndicator* wait = nullptr;   // shown during a full state load
 };
-
-// The deepest node a loaded tree may hold. A complete path of this system
-// has fewer components, so nothing usable is lost, and a damaged or forged
-// file cannot build a tree deep enough to exhaust the walks over it.
-inline constexpr int kMaxNodeDepth = 2048;
-
-// Whether a name read from a file may become a node. "." and ".." and names
-// holding "/" would make the complete path leave the tree it is shown in;
-// the one exception is the root "/" itself, at the top level.
-bool IsSafeNodeName(const QString& name, bool topLevel);
 
 // Writes the node record list of layout 172 for first and its following
 // siblings (each with its subtree), first at depth; the placeholder ends a

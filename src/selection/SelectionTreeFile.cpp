@@ -88,32 +88,29 @@ bool LoadSelectionTree(const QString& fileName, TTreeFileContext& context)
         return false;
     }
 
-    const std::optional<int> version = SignatureVersion(file.read(kSignatureSize));
-    if (!version) {
-        file.close();
-        const bool ok = LoadTextTree(fileName, false, context);
-        context.tree.UpdateGlyphs();
-        return ok;
+    const TReadResult<TTreeFileForm> form = ReadTreeFileForm(file, fileName);
+    if (form.HasError()) {
+        LogEverything(context, "error parsing container " + encodedName);
+        ShowFormatError(context.host, form.Error());
+        return false;
     }
 
     bool ok = false;
-    switch (*version) {
-    case 172:
-        file.seek(kSignatureSize + 1); // past the first record's leading separator
+    switch (form.Value()) {
+    case TTreeFileForm::Text:
+        file.close();
+        ok = LoadTextTree(fileName, false, context);
+        context.tree.UpdateGlyphs();
+        return ok;
+    case TTreeFileForm::Records172:
         ok = ReadNodeRecords172(file, context);
         // A loaded tree opens down to the folders that hold files, as the
         // other forms and the full state containers do.
         context.tree.HalfExpand();
         break;
-    case 152:
-        file.seek(kSignatureSize);
+    case TTreeFileForm::Records152:
         ok = ReadNodeRecords152(file, fileName, false, context);
         break;
-    default:
-        LogEverything(context, "error parsing container " + encodedName);
-        context.host.ShowMsg(QStringLiteral("Error parsing ") + fileName, TooOldComment(), mkError, mbOK,
-                             QString());
-        return false;
     }
 
     file.close();

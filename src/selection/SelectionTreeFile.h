@@ -9,9 +9,6 @@ namespace tess {
 class Host;
 struct TCurrentFiles;
 
-// The version of the selection tree files this program writes.
-inline constexpr int kSelectionTreeVersion = 172;
-
 // Loads a selection tree file of any of its forms (172, 152 or the text
 // form without signature) into the tree. While it runs, loading container is
 // set and abort loading cleared; a 172 or 152 load updates the remembered

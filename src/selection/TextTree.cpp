@@ -7,9 +7,7 @@
 #include "system/PathUtils.h"
 
 #include <QFile>
-#include <QFileInfo>
 
-#include <limits>
 #include <vector>
 
 namespace tess {
@@ -60,41 +58,12 @@ void BuildNodes(const QList<TTextTreeLine>& lines, TTagTree& tree)
 
 } // namespace
 
-QList<TTextTreeLine> SplitTextTree(const QByteArray& text)
-{
-    QList<TTextTreeLine> lines;
-    qsizetype pos = 0;
-    const qsizetype size = text.size();
-    while (pos < size) {
-        qsizetype end = pos;
-        while (end < size && text[end] != '\r' && text[end] != '\n')
-            ++end;
-        TTextTreeLine line;
-        qsizetype start = pos;
-        while (start < end && (text[start] == '\t' || text[start] == ' '))
-            ++start;
-        line.level = int(qMin<qsizetype>(start - pos, std::numeric_limits<int>::max()));
-        line.text = text.mid(start, end - start);
-        lines.append(std::move(line));
-        pos = end;
-        if (pos < size && text[pos] == '\r')
-            ++pos;
-        if (pos < size && text[pos] == '\n' && (pos == end || text[pos - 1] == '\r'))
-            ++pos;
-    }
-    return lines;
-}
-
 bool LoadTextTree(const QString& fileName, bool fullState, TTreeFileContext& context)
 {
-    if (!QFileInfo::exists(fileName))
+    const std::optional<QList<TTextTreeLine>> lines = ReadTextTree(fileName);
+    if (!lines)
         return false;
-    QList<TTextTreeLine> lines;
-    QFile file(fileName);
-    // An unreadable file loads as an empty one: the tree then shows its placeholder.
-    if (file.open(QIODevice::ReadOnly))
-        lines = SplitTextTree(file.readAll());
-    return LoadTextTreeLines(lines, fullState, context);
+    return LoadTextTreeLines(*lines, fullState, context);
 }
 
 bool LoadTextTreeLines(const QList<TTextTreeLine>& lines, bool fullState, TTreeFileContext& context)

@@ -1,23 +1,13 @@
 #pragma once
 
-#include <QByteArray>
+#include "formats/TextTreeLines.h"
+
 #include <QList>
 #include <QString>
 
 namespace tess {
 
 struct TTreeFileContext;
-
-// One line of the text form of a selection tree: its level and its text.
-struct TTextTreeLine {
-    int level = 0;
-    QByteArray text;
-};
-
-// Splits a text at CR LF, lone CR and lone LF; a line break at the very end
-// makes no empty last line. The level of a line is the number of its leading
-// tab and space characters; its text is the rest.
-QList<TTextTreeLine> SplitTextTree(const QByteArray& text);
 
 // Loads the text form from a file into the tree. Nothing happens when the
 // file does not exist (the result is false). fullState chooses the wording of
