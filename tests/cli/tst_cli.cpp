@@ -237,6 +237,46 @@ private Q_SLOTS:
             QVERIFY(result.err.contains("usage: tess32"));
     }
 
+    void readerErrorsReachTheReport_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("asTree");
+        QTest::newRow("container") << QStringLiteral("new.rpl") << QString();
+        QTest::newRow("selection tree file") << QStringLiteral("new.dir") << QString();
+        QTest::newRow("container read as a tree") << QStringLiteral("new.rpl") << QStringLiteral("--tree");
+    }
+
+    // A format of a newer release: the reader's refusal is the report's
+    // message with --json, and goes to stderr without.
+    void readerErrorsReachTheReport()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, asTree);
+        const QString file = Path(name);
+        WriteFile(file, "Tess32v0999" + QByteArray(20, 'x'));
+        const QStringList options = asTree.isEmpty() ? QStringList{} : QStringList{asTree};
+        const QString message = QStringLiteral("Error parsing ") + file;
+        const QString comment = QStringLiteral(
+            "Your version of Tessarin is too old for this container. You may find the latest release of Tessarin "
+            "on the world wide web at https://www.orbelin.example/tessarin32/");
+
+        const Result json = Run(QStringList{QStringLiteral("show"), QStringLiteral("--json")} + options + QStringList{file});
+        QCOMPARE(json.code, 1);
+        const QJsonObject report = QJsonDocument::fromJson(json.out).object();
+        QVERIFY(!report[QStringLiteral("ok")].toBool());
+        const QJsonArray messages = report[QStringLiteral("messages")].toArray();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0][QStringLiteral("kind")].toInt(), 1);
+        QCOMPARE(messages[0][QStringLiteral("message")].toString(), message);
+        QCOMPARE(messages[0][QStringLiteral("comment")].toString(), comment);
+
+        const Result plain = Run(QStringList{QStringLiteral("show")} + options + QStringList{file});
+        QCOMPARE(plain.code, 1);
+        QVERIFY2(plain.err.contains("Tessarin-32: Error!: " + message.toLocal8Bit() + "\n  " + comment.toLocal8Bit()
+                                    + "\n"),
+                 plain.err.constData());
+    }
+
     void legacyTextContainerConvertsToTheCurrentFormat()
     {
         // The oldest form: text lines "source|target".
