@@ -26,6 +26,7 @@ public:
     void EndBusy() override {}
     void SetTotalsText(const QString&, bool) override {}
     void ReportException(const QString&) override {}
+    void EditLog(const QString&) override {}
     void ProcessEvents() override {}
     Qt::KeyboardModifiers KeyboardModifiers() const override { return Qt::NoModifier; }
     bool IsShuttingDown() const override { return false; }

@@ -5,7 +5,7 @@
 // a temporary directory and removed at the end. Prints, per mode, the time
 // from Collect to idle, the longest time the event loop was held up and the
 // memory the tree takes per node.
-#include "containers/Options.h"
+#include "settings/Options.h"
 #include "selection/Collector.h"
 #include "selection/TagTree.h"
 #include "selection/TreeObserver.h"
@@ -117,13 +117,15 @@ bool Generate(const QString& root, int files, int directories)
 
 void RunDrop(const QString& root, const QString& mode)
 {
-    Options.parallelDragDrop = mode == QLatin1String("parallel");
-    Options.sortedTaggedList = mode == QLatin1String("sorted");
+    TCollectOptions options;
+    options.parallel = mode == QLatin1String("parallel");
+    options.sorted = mode == QLatin1String("sorted");
 
     malloc_trim(0);
     const size_t heapBefore = HeapInUse();
     const long rssBefore = ResidentBytes();
     auto tree = std::make_unique<TTagTree>();
+    tree->SetOptions({options.parallel, false});
     BenchObserver observer(*tree);
 
     // The event loop's longest gap: how long the tree's thread was held up.
@@ -139,7 +141,7 @@ void RunDrop(const QString& root, const QString& mode)
     clock.start();
     sinceTick.start();
     ticker.start();
-    Collect(*tree, nullptr, true, std::nullopt, QStringLiteral("*.*"), root);
+    Collect(*tree, nullptr, options, std::nullopt, QStringLiteral("*.*"), root);
     while (!tree->idle)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const qint64 elapsed = clock.elapsed();

@@ -15,7 +15,7 @@
 // sorting and clearing the full tree with the view attached.
 #include "ScriptedHost.h"
 
-#include "containers/Options.h"
+#include "containers/Workspace.h"
 #include "selection/Collector.h"
 #include "selection/TagTree.h"
 #include "ui/tree/DropSource.h"
@@ -139,7 +139,7 @@ void RunBare(const QString& root)
     auto tree = std::make_unique<TTagTree>();
     HoldUpMeter meter;
     const double elapsed = Seconds([&] {
-        Collect(*tree, nullptr, true, std::nullopt, QStringLiteral("*.*"), root);
+        Collect(*tree, nullptr, TCollectOptions{}, std::nullopt, QStringLiteral("*.*"), root);
         while (!tree->idle)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     });
@@ -154,9 +154,10 @@ void RunView(const QString& root, const QString& mode, test::ScriptedHost& host)
 {
     malloc_trim(0);
     const size_t heapBefore = HeapInUse();
+    TWorkspace work(host); // outlives the window and its view
     QWidget window;
     window.resize(420, 600);
-    auto* view = new TDropView(host, &window);
+    auto* view = new TDropView(work, host, &window);
     view->setGeometry(0, 0, 420, 580);
     auto* bar = new QStatusBar(&window);
     bar->setGeometry(0, 580, 420, 20);

@@ -126,8 +126,8 @@ void WriteSeeds(const QString& dir)
     const QString rpl = g_dir->filePath(QStringLiteral("seed.rpl"));
     const QString xpl = g_dir->filePath(QStringLiteral("seed.xpl"));
     const QString tree = g_dir->filePath(QStringLiteral("seed.dir"));
-    SBrpSaveClick(p.context, rpl);
-    SbFullSaveClick(p.context, xpl);
+    Save(p.context, rpl);
+    SaveFullState(p.context, xpl);
     TTreeFileContext treeContext{p.tree, p.host, p.flags, nullptr, nullptr, nullptr};
     SaveTreeCommand(tree, treeContext);
     seed("155", 4, Read(rpl));
@@ -192,9 +192,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TTreeFileContext treeContext{p.tree, p.host, p.flags, nullptr, &p.files, nullptr};
         LoadSelectionTree(path, treeContext);
     } else {
-        SBrpLoadClick(p.context, path);
+        Load(p.context, path);
         // What was loaded must save again.
-        SBrpSaveClick(p.context, g_dir->filePath(QStringLiteral("output.rpl")));
+        Save(p.context, g_dir->filePath(QStringLiteral("output.rpl")));
     }
     if (p.host.busy != 0 || p.flags.loadingContainer)
         std::abort(); // every path must end the busy state and the loading mark

@@ -2,7 +2,6 @@
 #include "cli/Loading.h"
 #include "cli/Session.h"
 
-#include "containers/Options.h"
 #include "engine/ReplaceOperation.h"
 
 #include <QFile>
@@ -58,7 +57,7 @@ void PrintFileLines(const TTagTree& tree)
 int RunApply(const QStringList& args)
 {
     const QString command = QStringLiteral("apply");
-    LoadOptions();
+    TOptions options = Session::StoredOptions();
     ApplyArgs a;
     bool yes = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -82,48 +81,48 @@ int RunApply(const QStringList& args)
         } else if (arg == QLatin1String("--no-recurse")) {
             a.recurse = false;
         } else if (arg == QLatin1String("--sorted")) {
-            Options.sortedTaggedList = true;
+            options.sortedTaggedList = true;
         } else if (arg == QLatin1String("--tree")) {
             if (!value(&a.treeFile))
                 return UsageError(command, QStringLiteral("--tree needs a file"));
         } else if (arg == QLatin1String("--case-sensitive")) {
-            Options.Repl.caseSensitive = true;
+            options.Repl.caseSensitive = true;
         } else if (arg == QLatin1String("--whole-words")) {
-            Options.Repl.wholeWordsOnly = true;
+            options.Repl.wholeWordsOnly = true;
         } else if (arg == QLatin1String("--include-source")) {
-            Options.Repl.includeSource = true;
+            options.Repl.includeSource = true;
         } else if (arg == QLatin1String("--prompt")) {
-            Options.Repl.replacePrompt = true;
+            options.Repl.replacePrompt = true;
         } else if (arg == QLatin1String("--yes")) {
             yes = true;
         } else if (arg == QLatin1String("--backup-ext")) {
-            if (!value(&Options.Repl.backupExtension))
+            if (!value(&options.Repl.backupExtension))
                 return UsageError(command, QStringLiteral("--backup-ext needs an extension"));
         } else if (arg == QLatin1String("--backup-dir")) {
-            if (!value(&Options.Repl.backupLocation))
+            if (!value(&options.Repl.backupLocation))
                 return UsageError(command, QStringLiteral("--backup-dir needs a folder"));
         } else if (arg == QLatin1String("--no-overwrite-backups")) {
-            Options.Repl.overwriteBackups = false;
+            options.Repl.overwriteBackups = false;
         } else if (arg == QLatin1String("--backups")) {
             if (!value(&text))
                 return UsageError(command, QStringLiteral("--backups needs modified, always or never"));
             if (text == QLatin1String("modified")) {
-                Options.Repl.createBackups = true;
-                Options.Repl.alwaysCreateBackups = false;
+                options.Repl.createBackups = true;
+                options.Repl.alwaysCreateBackups = false;
             } else if (text == QLatin1String("always")) {
-                Options.Repl.alwaysCreateBackups = true;
+                options.Repl.alwaysCreateBackups = true;
             } else if (text == QLatin1String("never")) {
-                Options.Repl.createBackups = false;
-                Options.Repl.alwaysCreateBackups = false;
+                options.Repl.createBackups = false;
+                options.Repl.alwaysCreateBackups = false;
             } else {
                 return UsageError(command, QStringLiteral("--backups takes modified, always or never"));
             }
         } else if (arg == QLatin1String("--attribute-care")) {
-            Options.Repl.attributeCare = true;
+            options.Repl.attributeCare = true;
         } else if (arg == QLatin1String("--log")) {
-            if (!value(&Options.Log.logFile))
+            if (!value(&options.Log.logFile))
                 return UsageError(command, QStringLiteral("--log needs a file"));
-            Options.Log.create = true;
+            options.Log.create = true;
         } else if (arg.startsWith(QLatin1String("--"))) {
             return UsageError(command, QStringLiteral("unknown option ") + arg);
         } else if (a.container.isEmpty()) {
@@ -135,32 +134,33 @@ int RunApply(const QStringList& args)
     if (a.container.isEmpty())
         return UsageError(command, QStringLiteral("CONTAINER is missing"));
 
-    Session session;
+    Session session(options);
     session.host.yesToAll = yes;
     session.InterruptOnSignal();
     if (!LoadIntoSession(session, a.container, false))
         return exFailed;
     if (!a.paths.isEmpty()) {
-        session.tree.ClearTree();
+        session.work.tree.ClearTree();
         session.CollectPaths(a.paths, a.masks.isEmpty() ? QStringLiteral("*.*") : a.masks.join(QLatin1Char(';')),
                              a.recurse);
     } else if (!a.treeFile.isEmpty()) {
         if (!LoadIntoSession(session, a.treeFile, true))
             return exFailed;
     }
-    if (session.flags.interruptRequested)
+    if (session.work.flags.interruptRequested)
         return exInterrupted;
 
-    TReplaceOperation operation(session.table, session.tree, session.host, session.log, session.flags);
+    TWorkspace& work = session.work;
+    TReplaceOperation operation(work.OperationOptions(), work.table, work.tree, session.host, work.log, work.flags);
     const bool valid = operation.RunCommand(a.preview);
-    session.log.Close();
+    session.work.log.Close();
     if (!valid)
         return exFailed;
-    PrintFileLines(session.tree);
+    PrintFileLines(session.work.tree);
     const TOperationState& state = operation.State();
     std::printf("Total of %d occurrence(s) found, %d string(s) replaced.\n", state.totalFound,
                 state.totalReplaced);
-    return session.flags.interruptRequested ? exInterrupted : exOk;
+    return session.work.flags.interruptRequested ? exInterrupted : exOk;
 }
 
 } // namespace tess

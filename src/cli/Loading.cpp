@@ -49,11 +49,11 @@ bool SaveFromSession(Session& session, const QString& name)
     switch (KindOfName(name)) {
     case FileKind::Container: {
         TContainerContext context = session.ContainerContext();
-        return SBrpSaveClick(context, name);
+        return Save(context, name);
     }
     case FileKind::FullState: {
         TContainerContext context = session.ContainerContext();
-        return SbFullSaveClick(context, name);
+        return SaveFullState(context, name);
     }
     case FileKind::Tree: {
         TTreeFileContext context = session.TreeContext();

@@ -3,7 +3,6 @@
 #include "cli/Session.h"
 #include "cli/TableText.h"
 
-#include "containers/Options.h"
 
 #include <QFile>
 
@@ -40,13 +39,12 @@ int RunSave(const QStringList& args)
     if (kind == FileKind::Unknown)
         return UsageError(command, QStringLiteral("OUT must end in .rpl, .xpl or .dir"));
 
-    LoadOptions();
-    Session session;
+    Session session(Session::StoredOptions());
     if (kind != FileKind::Tree) {
         QFile in;
         if (!in.open(stdin, QIODevice::ReadOnly))
             return exFailed;
-        const QString error = FillTableFromText(session.table, in.readAll());
+        const QString error = FillTableFromText(session.work.table, in.readAll());
         if (!error.isEmpty()) {
             std::fprintf(stderr, "tess32: %s\n", error.toLocal8Bit().constData());
             return exFailed;
@@ -75,8 +73,7 @@ int RunConvert(const QStringList& args)
     if (KindOfName(out) == FileKind::Unknown)
         return UsageError(command, QStringLiteral("OUT must end in .rpl, .xpl or .dir"));
 
-    LoadOptions();
-    Session session;
+    Session session(Session::StoredOptions());
     if (!LoadIntoSession(session, in, KindOfName(in) == FileKind::Tree))
         return exFailed;
     return SaveFromSession(session, out) ? exOk : exFailed;

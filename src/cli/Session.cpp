@@ -8,31 +8,42 @@
 
 namespace tess {
 
-Session::Session()
+TOptions Session::StoredOptions()
 {
-    table.ClearTable();
+    TOptions options;
+    ReadOptions(options);
+    return options;
+}
+
+Session::Session(const TOptions& options)
+{
+    work.options = options;
+    work.ApplyOptions();
+    work.table.ClearTable();
 }
 
 TContainerContext Session::ContainerContext()
 {
-    return TContainerContext{table, tree, host, flags, files, &log, nullptr, nullptr};
+    return work.ContainerContext();
 }
 
 TTreeFileContext Session::TreeContext()
 {
-    return TTreeFileContext{tree, host, flags, &log, &files, nullptr};
+    return work.TreeFileContext();
 }
 
 void Session::CollectPaths(const QStringList& paths, const QString& masks, bool recurse)
 {
+    TTagTree& tree = work.tree;
+    const TCollectOptions options = work.CollectOptions(recurse);
     tree.cancel = false;
     for (qsizetype i = paths.size() - 1; i >= 0 && !tree.cancel; --i) {
         const QFileInfo info(paths[i]);
         const QString path = info.absoluteFilePath();
         if (info.isDir()) {
-            Collect(tree, &host, recurse, std::nullopt, masks, path);
+            Collect(tree, &host, options, std::nullopt, masks, path);
         } else {
-            Collect(tree, &host, recurse, QStringList{info.fileName()}, masks, info.absolutePath());
+            Collect(tree, &host, options, QStringList{info.fileName()}, masks, info.absolutePath());
         }
         while (!tree.idle)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -42,7 +53,7 @@ void Session::CollectPaths(const QStringList& paths, const QString& masks, bool 
 void Session::InterruptOnSignal()
 {
     // The tree's flag stops a drop still being collected.
-    RaiseFlagsOnInterrupt(&flags.interruptRequested, &tree.cancel);
+    RaiseFlagsOnInterrupt(&work.flags.interruptRequested, &work.tree.cancel);
 }
 
 } // namespace tess

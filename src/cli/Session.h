@@ -1,30 +1,25 @@
 #pragma once
 
 #include "cli/TerminalHost.h"
-#include "containers/ContainerContext.h"
-#include "engine/ReplTable.h"
-#include "log/Log.h"
-#include "selection/NodeRecords.h"
-#include "selection/TagTree.h"
-#include "system/CurrentFiles.h"
-#include "system/RunFlags.h"
+#include "containers/Workspace.h"
 
 #include <QStringList>
 
 namespace tess {
 
-// What one run of the command-line tool works with: the same table, tree,
-// flags, names and log as the desktop program, on a terminal host.
+// What one run of the command-line tool works with: the same workspace as
+// the desktop program, on a terminal host, with the options given (the
+// defaults when none are).
 class Session {
 public:
-    Session();
+    explicit Session(const TOptions& options = TOptions{});
+
+    // The desktop program's stored options, read and never written: they
+    // are the defaults the flags of a command change.
+    static TOptions StoredOptions();
 
     TerminalHost host;
-    RunFlags flags;
-    TReplTable table;
-    TTagTree tree;
-    TCurrentFiles files;
-    TLog log{host, flags};
+    TWorkspace work{host};
 
     TContainerContext ContainerContext();
     TTreeFileContext TreeContext();

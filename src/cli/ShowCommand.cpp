@@ -86,8 +86,8 @@ QJsonObject Report(Session& session, bool asTree, int format, bool ok, bool with
     }
     report[QStringLiteral("messages")] = messages;
     QJsonArray rows;
-    for (int row = 1; row <= FilledRows(session.table); ++row) {
-        const TCellProps& r = session.table.Row(row);
+    for (int row = 1; row <= FilledRows(session.work.table); ++row) {
+        const TCellProps& r = session.work.table.Row(row);
         rows.append(QJsonObject{
             {QStringLiteral("source"), Latin1(r.Source)},
             {QStringLiteral("target"), Latin1(r.Target)},
@@ -105,7 +105,7 @@ QJsonObject Report(Session& session, bool asTree, int format, bool ok, bool with
     report[QStringLiteral("rows")] = rows;
     if (withTree) {
         QJsonArray nodes;
-        PreOrder(session.tree, [&nodes](const TTreeNode* node, int depth) {
+        PreOrder(session.work.tree, [&nodes](const TTreeNode* node, int depth) {
             nodes.append(QJsonObject{{QStringLiteral("depth"), depth},
                                      {QStringLiteral("name"), Latin1(QFile::encodeName(node->Text()))},
                                      {QStringLiteral("kind"), QLatin1String(KindName(node->Kind()))}});
@@ -119,10 +119,10 @@ void PrintListing(Session& session, bool ok, bool withTree)
 {
     QByteArray out;
     out += "status: " + session.host.Status(0).toLocal8Bit() + (ok ? "" : " (failed)") + "\n";
-    const int rows = FilledRows(session.table);
+    const int rows = FilledRows(session.work.table);
     out += "rows: " + QByteArray::number(rows) + "\n";
     for (int row = 1; row <= rows; ++row) {
-        const TCellProps& r = session.table.Row(row);
+        const TCellProps& r = session.work.table.Row(row);
         out += QByteArray::number(row) + "\t" + EscapeField(r.Source) + "\t" + EscapeField(r.Target);
         if (r.Split)
             out += "\t" + EscapeField(r.SourceEnd) + "\t" + EscapeField(r.TargetEnd);
@@ -133,7 +133,7 @@ void PrintListing(Session& session, bool ok, bool withTree)
     }
     if (withTree) {
         out += "tree:\n";
-        PreOrder(session.tree, [&out](const TTreeNode* node, int depth) {
+        PreOrder(session.work.tree, [&out](const TTreeNode* node, int depth) {
             out += QByteArray(2 * (depth + 1), ' ') + QFile::encodeName(node->Text())
                 + (node->Kind() == nkFile ? "" : "/") + "\n";
         });

@@ -3,6 +3,7 @@
 #include "system/Terminal.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <array>
 #include <iostream>
@@ -169,6 +170,12 @@ std::optional<QString> TerminalHost::InputQuery(const QString& title, const QStr
         return std::nullopt;
     }
     return line->isEmpty() ? initial : QString::fromLocal8Bit(*line);
+}
+
+void TerminalHost::EditLog(const QString& fileName)
+{
+    if (!quiet)
+        Err("tess32: log written to " + QFile::encodeName(fileName) + "\n");
 }
 
 void TerminalHost::ReportException(const QString& text)

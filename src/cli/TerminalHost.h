@@ -46,6 +46,8 @@ public:
     void EndBusy() override {}
     void SetTotalsText(const QString&, bool) override {}
     void ReportException(const QString& text) override;
+    // Scripts get no editor window: the log's path goes to stderr instead.
+    void EditLog(const QString& fileName) override;
     void ProcessEvents() override;
     Qt::KeyboardModifiers KeyboardModifiers() const override { return Qt::NoModifier; }
     bool IsShuttingDown() const override { return false; }

@@ -1,6 +1,5 @@
 #include "containers/CommandSupport.h"
 
-#include "containers/Options.h"
 #include "engine/ReplTable.h"
 #include "engine/TableView.h"
 #include "log/Log.h"
@@ -65,7 +64,7 @@ void NoteSaveName(TContainerContext& context, const QString& fileName)
 {
     if (context.ui)
         context.ui->SetDialogFileName(TContainerDialog::OpenDialog1, fileName);
-    RememberContainerDirectory(fileName);
+    RememberContainerDirectory(context, fileName);
 }
 
 int CreateSaveFile(QFile& file)
@@ -80,20 +79,21 @@ int CreateSaveFile(QFile& file)
 void LogEverything(TContainerContext& context, const QByteArray& text)
 {
     if (context.log)
-        context.log->WriteEvent(text, Options.Log.everything);
+        context.log->WriteEvent(text, context.logEverything);
 }
 
-void RememberContainerDirectory(const QString& fileName)
+void RememberContainerDirectory(TContainerContext& context, const QString& fileName)
 {
-    Options.Hidden.containerDirectory = AddPathDelimiter(QFileInfo(fileName).absolutePath());
+    if (context.containerDirectory)
+        *context.containerDirectory = AddPathDelimiter(QFileInfo(fileName).absolutePath());
 }
 
 void RefreshFileListOfContainerDirectory(TContainerContext& context)
 {
-    if (!context.ui)
+    if (!context.ui || !context.containerDirectory)
         return;
     const QString shown = context.ui->FileListDirectory();
-    if (!shown.isEmpty() && AddPathDelimiter(shown) == AddPathDelimiter(Options.Hidden.containerDirectory))
+    if (!shown.isEmpty() && AddPathDelimiter(shown) == AddPathDelimiter(*context.containerDirectory))
         context.ui->RefreshFileList();
 }
 

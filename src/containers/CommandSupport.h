@@ -68,7 +68,7 @@ void LogEverything(TContainerContext& context, const QByteArray& text);
 
 // The directory of a container just chosen becomes the `container directory`
 // option, with its trailing delimiter.
-void RememberContainerDirectory(const QString& fileName);
+void RememberContainerDirectory(TContainerContext& context, const QString& fileName);
 
 // When the file list shows the container directory, it is refreshed so that
 // it lists the file just written.

@@ -49,6 +49,9 @@ struct TContainerContext {
     TLog* log = nullptr;          // none: nothing is logged
     TContainerUi* ui = nullptr;   // none: no windows to update
     WaitIndicator* wait = nullptr;
+    bool logEverything = false;            // the `everything` log option
+    bool logInterface = false;             // the `interface` log option
+    QString* containerDirectory = nullptr; // remembers the folder of the container loaded or saved
 };
 
 } // namespace tess

@@ -58,7 +58,7 @@ QString FullSaveName(const Host& host, const TCurrentFiles& files)
     return ShiftSaveName(host, files.fullContainer);
 }
 
-bool SbFullSaveClick(TContainerContext& context, const QString& fileName)
+bool SaveFullState(TContainerContext& context, const QString& fileName)
 {
     Host& host = context.host;
     TReplTable& table = context.table;

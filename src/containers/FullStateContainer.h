@@ -21,7 +21,7 @@ QString FullSaveName(const Host& host, const TCurrentFiles& files);
 // makes it the full container. Brackets itself with BeginBusy/EndBusy and
 // tidies the table in every case. Unexpected failures go to the exception
 // reporter. Returns true when the whole file was written.
-bool SbFullSaveClick(TContainerContext& context, const QString& fileName);
+bool SaveFullState(TContainerContext& context, const QString& fileName);
 
 // Reads a full state container from offset 11, its rows in the given format
 // (ReadRows) and, only when the rows loaded, its list into the tagged files

@@ -3,7 +3,6 @@
 #include "containers/CommandSupport.h"
 #include "containers/FullStateContainer.h"
 #include "containers/RowReader.h"
-#include "containers/Options.h"
 #include "containers/ShortCodeChoice.h"
 #include "engine/ReplTable.h"
 #include "engine/TableView.h"
@@ -112,7 +111,7 @@ QString ContainerSaveName(const Host& host, const TCurrentFiles& files)
     return ShiftSaveName(host, files.gridContainer);
 }
 
-bool SBrpSaveClick(TContainerContext& context, const QString& fileName)
+bool Save(TContainerContext& context, const QString& fileName)
 {
     Host& host = context.host;
     TReplTable& table = context.table;
@@ -191,7 +190,7 @@ bool LoadContainer(TContainerContext& context, const QString& fullName)
     const TReadResult<TContainerLayout> layout = ReadContainerLayout(file, fullName);
     if (context.log && context.ui) {
         context.log->WriteEvent("cd " + QFile::encodeName(context.ui->ShellDirectory()), "interface",
-                                Options.Log.interfaceEvents);
+                                context.logInterface);
     }
 
     if (layout.HasError()) {
@@ -235,13 +234,13 @@ bool LoadContainer(TContainerContext& context, const QString& fullName)
     return ok;
 }
 
-bool SBrpLoadClick(TContainerContext& context, const QString& fileName)
+bool Load(TContainerContext& context, const QString& fileName)
 {
     if (fileName.isEmpty())
         return false;
     bool ok = false;
     try {
-        RememberContainerDirectory(fileName);
+        RememberContainerDirectory(context, fileName);
         if (context.ui)
             context.ui->SetDialogFileName(TContainerDialog::SaveDialog1, fileName);
         ok = LoadContainer(context, fileName);

@@ -35,7 +35,7 @@ QString ContainerSaveName(const Host& host, const TCurrentFiles& files);
 // and makes it the grid container. Brackets itself with BeginBusy/EndBusy and
 // tidies the table in every case. Unexpected failures go to the exception
 // reporter. Returns true when the whole file was written.
-bool SBrpSaveClick(TContainerContext& context, const QString& fileName);
+bool Save(TContainerContext& context, const QString& fileName);
 
 // Opens a container of any known format, replacement or full state, and
 // loads it: the rows into the table (after the existing ones while Shift is
@@ -48,6 +48,6 @@ bool LoadContainer(TContainerContext& context, const QString& fullName);
 // The Load command once the name is chosen (empty: cancelled): remembers the
 // container directory, loads the container and tidies the table. Unexpected
 // failures go to the exception reporter. Returns success.
-bool SBrpLoadClick(TContainerContext& context, const QString& fileName);
+bool Load(TContainerContext& context, const QString& fileName);
 
 } // namespace tess

@@ -1,6 +1,5 @@
 #include "engine/Backup.h"
 
-#include "containers/Options.h"
 #include "system/FileIo.h"
 #include "system/Host.h"
 #include "system/PathUtils.h"
@@ -25,7 +24,7 @@ QString CollapseSlashes(QString path)
 
 QString TBackupMaker::BaseName(const QString& plainName)
 {
-    const QString location = Options.Repl.backupLocation;
+    const QString& location = m_options.location;
     if (location.compare(QLatin1String(SameLocation), Qt::CaseInsensitive) == 0)
         return plainName;
 
@@ -54,7 +53,7 @@ QString TBackupMaker::BaseName(const QString& plainName)
 bool TBackupMaker::Write(const QString& name, int* error) const
 {
     // A kept backup is never written over: the name is claimed atomically.
-    return m_overwrite ? WriteWholeFile(name, m_content, error) : CreateNewFile(name, m_content, error);
+    return m_options.overwrite ? WriteWholeFile(name, m_content, error) : CreateNewFile(name, m_content, error);
 }
 
 QString TBackupMaker::MakeBackup(const QString& filePath, const QByteArray* content)
@@ -66,7 +65,7 @@ QString TBackupMaker::MakeBackup(const QString& filePath, const QByteArray* cont
         content = &read;
     }
     m_content = *content;
-    const QString extension = Options.Repl.backupExtension;
+    const QString& extension = m_options.extension;
     const QString plainName = filePath + QLatin1Char('.') + extension;
     QString name = BaseName(plainName);
 
@@ -74,7 +73,7 @@ QString TBackupMaker::MakeBackup(const QString& filePath, const QByteArray* cont
     for (int n = 0; n <= 100; ++n) {
         if (Write(name, &error))
             return name;
-        if (m_overwrite || error != EEXIST) {
+        if (m_options.overwrite || error != EEXIST) {
             m_lastError = error;
             return ShortNameFallback(name, extension);
         }
@@ -100,7 +99,7 @@ QString TBackupMaker::ShortNameFallback(const QString& name, const QString& exte
         int error = 0;
         if (Write(shortName, &error))
             return shortName;
-        if (m_overwrite || error != EEXIST) {
+        if (m_options.overwrite || error != EEXIST) {
             m_lastError = error;
             return {};
         }

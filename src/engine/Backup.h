@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/OperationOptions.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -11,10 +13,10 @@ class Host;
 // Makes the backup copy of a tagged file before it is read and changed:
 // beside the file or mirrored under the backup root, numbered when older
 // backups are kept, with a short-name fallback when the long name cannot be
-// created. The options come from the options store.
+// created.
 class TBackupMaker {
 public:
-    TBackupMaker(Host& host, bool overwrite) : m_host(host), m_overwrite(overwrite) {}
+    TBackupMaker(Host& host, const TBackupOptions& options) : m_host(host), m_options(options) {}
 
     // The path of the copy, or an empty path when none could be made (errno
     // of the last failure is left in lastError()). With content, the copy
@@ -32,7 +34,7 @@ private:
     QByteArrayView m_content;
 
     Host& m_host;
-    bool m_overwrite;
+    TBackupOptions m_options;
     int m_lastError = 0;
 };
 

@@ -1,6 +1,5 @@
 #include "engine/FileProcessor.h"
 
-#include "containers/Options.h"
 #include "engine/Backup.h"
 #include "engine/OperationState.h"
 #include "engine/ReadAhead.h"
@@ -47,9 +46,11 @@ private:
 
 } // namespace
 
-TFileProcessor::TFileProcessor(TRowApplier& applier, TOperationState& state, RunFlags& flags,
-                               Host& host, TLog& log, TTagTree& tree)
-    : m_applier(applier), m_state(state), m_flags(flags), m_host(host), m_log(log), m_tree(tree)
+TFileProcessor::TFileProcessor(const TFileOptions& options, const TLogOptions& logOptions,
+                               TRowApplier& applier, TOperationState& state, RunFlags& flags, Host& host,
+                               TLog& log, TTagTree& tree)
+    : m_options(options), m_logOptions(logOptions), m_applier(applier), m_state(state), m_flags(flags),
+      m_host(host), m_log(log), m_tree(tree)
 {
 }
 
@@ -138,9 +139,9 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
                 binary = content.contains('\0');
         }
         if (binary) {
-            if (Options.Log.untouched)
+            if (m_logOptions.untouched)
                 WritePendingLine("     file is binary.");
-            if (Options.Repl.warnIfBinary) {
+            if (m_options.warnIfBinary) {
                 m_host.ShowMsg(QStringLiteral("File ") + filePath + QStringLiteral(" is binary!\r\nNo action will be taken."),
                                QStringLiteral("You have tagged a binary file, Tessarin cannot perform any "
                                               "operations on this file. It will remain untouched, the backup "
@@ -161,11 +162,13 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
 
         const bool writing = !preview && m_state.match.fileReplaced > 0;
         QString backupPath;
-        if (writing || (!preview && Options.Repl.alwaysCreateBackups)) {
+        if (writing || (!preview && m_options.alwaysCreateBackups)) {
             // A stop requested while the backup was made skips the file; one
             // from the answers given in it ("No to all") keeps its replacements.
             const bool stoppedBefore = m_flags.interruptRequested;
-            TBackupMaker backups(m_host, m_state.overwriteSnapshot);
+            TBackupOptions backup = m_options.backup;
+            backup.overwrite = m_state.overwriteSnapshot;
+            TBackupMaker backups(m_host, backup);
             backupPath = backups.MakeBackup(filePath, &content);
             if (m_flags.interruptRequested && !stoppedBefore)
                 return;
@@ -185,18 +188,18 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
         if (writing) {
             sizeAfter = WriteResult(filePath, targetPath, result);
             // A failed write keeps its backup: the original bytes live there.
-            if (sizeAfter >= 0 && !Options.Repl.alwaysCreateBackups && !Options.Repl.createBackups)
+            if (sizeAfter >= 0 && !m_options.alwaysCreateBackups && !m_options.createBackups)
                 QFile::remove(backupPath);
         }
 
         m_state.totalFound += m_state.match.fileFound;
         m_state.totalReplaced += m_state.match.fileReplaced;
 
-        if (Options.Log.untouched && m_state.match.fileReplaced == 0) {
+        if (m_logOptions.untouched && m_state.match.fileReplaced == 0) {
             WritePendingLine("     no replacements made.");
-        } else if (Options.Log.modified && m_state.match.fileReplaced > 0) {
+        } else if (m_logOptions.modified && m_state.match.fileReplaced > 0) {
             m_log.WriteLine(m_state.pendingFileLine);
-            if (Options.Log.fileSize)
+            if (m_logOptions.fileSize)
                 m_log.WriteLine("     file size: " + QByteArray::number(sizeBefore) + " (bytes) -> "
                                 + QByteArray::number(qMax<qint64>(sizeAfter, 0)) + " (bytes)");
             m_log.WriteLine("     Total of " + QByteArray::number(m_state.match.fileFound)

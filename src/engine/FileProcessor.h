@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/OperationOptions.h"
 #include "engine/ReadAhead.h"
 
 #include <QByteArray>
@@ -22,8 +23,8 @@ struct TOperationState;
 // the permissions and logs the file.
 class TFileProcessor {
 public:
-    TFileProcessor(TRowApplier& applier, TOperationState& state, RunFlags& flags, Host& host,
-                   TLog& log, TTagTree& tree);
+    TFileProcessor(const TFileOptions& options, const TLogOptions& logOptions, TRowApplier& applier,
+                   TOperationState& state, RunFlags& flags, Host& host, TLog& log, TTagTree& tree);
 
     // knownMode: the file's permission bits when the caller has just read
     // them, else -1.
@@ -43,6 +44,8 @@ private:
     void WritePendingLine(const QByteArray& line);
     void Abort();
 
+    const TFileOptions m_options;
+    const TLogOptions m_logOptions;
     TRowApplier& m_applier;
     TOperationState& m_state;
     RunFlags& m_flags;

@@ -1,6 +1,5 @@
 #include "engine/ReplaceOperation.h"
 
-#include "containers/Options.h"
 #include "engine/FileProcessor.h"
 #include "engine/ReadAhead.h"
 #include "engine/ReplTable.h"
@@ -9,9 +8,7 @@
 #include "log/Log.h"
 #include "selection/TagTree.h"
 #include "system/Host.h"
-#include "system/Launcher.h"
 #include "system/PathStatus.h"
-#include "system/PlatformFacts.h"
 #include "system/RunFlags.h"
 
 #include <QFile>
@@ -41,9 +38,9 @@ QString ExceptionText(const std::exception* e)
 
 } // namespace
 
-TReplaceOperation::TReplaceOperation(TReplTable& table, TTagTree& tree, Host& host, TLog& log,
-                                     RunFlags& flags)
-    : m_table(table), m_tree(tree), m_host(host), m_log(log), m_flags(flags)
+TReplaceOperation::TReplaceOperation(const TOperationOptions& options, TReplTable& table, TTagTree& tree,
+                                     Host& host, TLog& log, RunFlags& flags)
+    : m_options(options), m_table(table), m_tree(tree), m_host(host), m_log(log), m_flags(flags)
 {
 }
 
@@ -89,22 +86,23 @@ bool TReplaceOperation::ValidateJob()
 
 void TReplaceOperation::WriteJobHeader()
 {
-    const TReplOptions& repl = Options.Repl;
+    const TFileOptions& file = m_options.file;
+    const TMatchOptions& match = m_options.match;
     m_log.WriteLine("     replacements: " + Number(m_table.DataRowCount()) + ", interline: "
                     + Number(m_table.CountSplitRows()));
-    m_log.WriteLine("     assume regular exp  : " + YesNo(repl.assumeRegexp));
-    m_log.WriteLine("     case sensitive      : " + YesNo(repl.caseSensitive));
-    m_log.WriteLine("     prompt on replace   : " + YesNo(repl.replacePrompt));
-    m_log.WriteLine("     whole words only    : " + YesNo(repl.wholeWordsOnly));
-    m_log.WriteLine("     overwriting backups : " + YesNo(repl.overwriteBackups));
-    m_log.WriteLine("     include source      : " + YesNo(repl.includeSource));
-    m_log.WriteLine("     warn if binary      : " + YesNo(repl.warnIfBinary));
-    m_log.WriteLine("     backup extension    : ." + repl.backupExtension.toLocal8Bit());
-    m_log.WriteLine("     backup location     : " + QFile::encodeName(repl.backupLocation));
-    m_log.WriteLine("     attribute warning   : " + YesNo(repl.attributeCare));
-    if (repl.alwaysCreateBackups)
+    m_log.WriteLine("     assume regular exp  : " + YesNo(m_options.assumeRegexp));
+    m_log.WriteLine("     case sensitive      : " + YesNo(match.caseSensitive));
+    m_log.WriteLine("     prompt on replace   : " + YesNo(match.prompt));
+    m_log.WriteLine("     whole words only    : " + YesNo(match.wholeWords));
+    m_log.WriteLine("     overwriting backups : " + YesNo(file.backup.overwrite));
+    m_log.WriteLine("     include source      : " + YesNo(match.includeSource));
+    m_log.WriteLine("     warn if binary      : " + YesNo(file.warnIfBinary));
+    m_log.WriteLine("     backup extension    : ." + file.backup.extension.toLocal8Bit());
+    m_log.WriteLine("     backup location     : " + QFile::encodeName(file.backup.location));
+    m_log.WriteLine("     attribute warning   : " + YesNo(file.attributeCare));
+    if (file.alwaysCreateBackups)
         m_log.WriteLine("     create backups      : always");
-    else if (repl.createBackups)
+    else if (file.createBackups)
         m_log.WriteLine("     create backups      : for modified files only");
     else
         m_log.WriteLine("     create backups      : never");
@@ -114,9 +112,9 @@ bool TReplaceOperation::RunOperation()
 {
     bool valid = false;
     m_flags.replacing = true;
-    m_log.Open(Options.Log);
-    if (Options.Log.header)
-        m_log.WriteEvent("replacements operation started.", Options.Log.header);
+    m_log.Open(m_options.log);
+    if (m_options.log.header)
+        m_log.WriteEvent("replacements operation started.", m_options.log.header);
 
     bool busy = false;
     try {
@@ -124,7 +122,7 @@ bool TReplaceOperation::RunOperation()
         m_state = TOperationState{};
         valid = ValidateJob();
         if (valid) {
-            if (Options.Log.header)
+            if (m_options.log.header)
                 WriteJobHeader();
 
             m_host.SetTotalsText(QString(), false);
@@ -132,12 +130,11 @@ bool TReplaceOperation::RunOperation()
             m_host.SetGauge(Host::Gauge::Local, 0);
             m_host.ShowGauges(true);
             m_flags.interruptRequested = false;
-            m_state.overwriteSnapshot = Options.Repl.overwriteBackups;
-            m_state.attributePrompt = Options.Repl.attributeCare;
-            m_matchOptions = {Options.Repl.caseSensitive, Options.Repl.wholeWordsOnly,
-                              Options.Repl.replacePrompt, Options.Repl.includeSource};
-            m_applier = std::make_unique<TRowApplier>(m_table, m_matchOptions, m_state.match, m_flags, m_host);
-            m_processor = std::make_unique<TFileProcessor>(*m_applier, m_state, m_flags, m_host, m_log, m_tree);
+            m_state.overwriteSnapshot = m_options.file.backup.overwrite;
+            m_state.attributePrompt = m_options.file.attributeCare;
+            m_applier = std::make_unique<TRowApplier>(m_table, m_options.match, m_state.match, m_flags, m_host);
+            m_processor = std::make_unique<TFileProcessor>(m_options.file, m_options.log, *m_applier, m_state,
+                                                           m_flags, m_host, m_log, m_tree);
             m_host.BeginBusy();
             busy = true;
             m_host.ProcessEvents();
@@ -179,10 +176,9 @@ bool TReplaceOperation::RunOperation()
     m_flags.replacing = false;
     WriteEndEntry();
 
-    if (Options.Log.edit && Options.Log.create) {
-        const PlatformFacts& facts = PlatformFacts::Current();
-        TExecute::Start(facts.openerDirectory + facts.openerName, 0, Options.Log.logFile);
-    }
+    // Which program shows the log, if any, is the front end's choice.
+    if (m_options.log.edit && m_options.log.create)
+        m_host.EditLog(m_options.log.logFile);
     return valid;
 }
 
@@ -195,7 +191,7 @@ void TReplaceOperation::CloseFileEntry(const QByteArray& line)
 
 void TReplaceOperation::WriteEndEntry()
 {
-    if (!Options.Log.header)
+    if (!m_options.log.header)
         return;
     QByteArray entry = "replacements operation terminated";
     if (m_state.totalFound == 0) {
@@ -265,9 +261,9 @@ void TReplaceOperation::WalkNode(TTreeNode* node, const QString& path)
                 mode = status.mode;
             if (isFile && !(exists && status.isDirectory)) {
                 m_state.pendingFileLine = "  replacing in "
-                    + QFile::encodeName(Options.Log.directories ? child->Name() : filePath);
+                    + QFile::encodeName(m_options.log.directories ? child->Name() : filePath);
                 if (exists) {
-                    if (Options.Log.directories && !parsingLogged) {
+                    if (m_options.log.directories && !parsingLogged) {
                         m_log.WriteLine("  parsing " + QFile::encodeName(path));
                         parsingLogged = true;
                     }

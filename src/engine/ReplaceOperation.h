@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/MatchState.h"
+#include "engine/OperationOptions.h"
 #include "engine/OperationState.h"
 
 #include <QElapsedTimer>
@@ -25,7 +26,8 @@ struct RunFlags;
 // the nodes, then tidies the table and writes the end entry.
 class TReplaceOperation {
 public:
-    TReplaceOperation(TReplTable& table, TTagTree& tree, Host& host, TLog& log, RunFlags& flags);
+    TReplaceOperation(const TOperationOptions& options, TReplTable& table, TTagTree& tree, Host& host,
+                      TLog& log, RunFlags& flags);
     ~TReplaceOperation();
 
     // Go (preview off) or Preview (preview on): the editor commits, then the
@@ -52,8 +54,8 @@ private:
     Host& m_host;
     TLog& m_log;
     RunFlags& m_flags;
+    const TOperationOptions m_options;
     TOperationState m_state;
-    TMatchOptions m_matchOptions;
     // Made once per operation: the applier keeps what it learnt of the rows.
     std::unique_ptr<TRowApplier> m_applier;
     std::unique_ptr<TFileProcessor> m_processor;

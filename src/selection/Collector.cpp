@@ -1,6 +1,5 @@
 #include "selection/Collector.h"
 
-#include "containers/Options.h"
 #include "selection/TagTree.h"
 
 #include <QDir>
@@ -49,26 +48,25 @@ void RunScanJobs(TCollectContext& ctx)
 
 } // namespace
 
-void Collect(TTagTree& tree, Host* host, bool recurse, const std::optional<QStringList>& names,
+void Collect(TTagTree& tree, Host* host, const TCollectOptions& options, const std::optional<QStringList>& names,
              const QString& masks, const QString& base)
 {
-    const bool parallel = Options.parallelDragDrop;
-    if (parallel)
+    if (options.parallel)
         tree.SetStatus(QLatin1String(kParallelizingText), true);
     tree.idle = false;
-    auto* thread = new AdderThread(tree, host, recurse, names, masks, base, parallel);
+    auto* thread = new AdderThread(tree, host, options, names, masks, base);
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
 }
 
-AdderThread::AdderThread(TTagTree& tree, Host* host, bool recurse, std::optional<QStringList> names,
-                         const QString& masks, QString base, bool parallel, QObject* parent)
-    : QThread(parent), m_recurse(recurse), m_names(std::move(names)), m_base(std::move(base))
+AdderThread::AdderThread(TTagTree& tree, Host* host, const TCollectOptions& options,
+                         std::optional<QStringList> names, const QString& masks, QString base, QObject* parent)
+    : QThread(parent), m_options(options), m_names(std::move(names)), m_base(std::move(base))
 {
     setObjectName(QStringLiteral("AdderThread"));
     m_ctx.tree = &tree;
     m_ctx.host = host;
-    m_ctx.parallel = parallel;
+    m_ctx.parallel = options.parallel;
     for (const QString& mask : SplitMasks(masks))
         m_ctx.masks.emplace_back(mask);
 }
@@ -120,7 +118,7 @@ int AdderThread::EnsureBase(TTreeRequests& requests, const QString& path)
 void AdderThread::CollectDirectory(TTreeRequests& requests, const QString& path)
 {
     const int node = EnsureBase(requests, path);
-    if (m_recurse)
+    if (m_options.recurse)
         StartScan(m_ctx, requests, node, path, ScanPass::Directories);
     requests.Status(QStringLiteral("Parsing ") + path, false);
     StartScan(m_ctx, requests, node, path, ScanPass::Files);
@@ -156,7 +154,7 @@ void AdderThread::Finish()
         try {
             tree.SetStatus(QStringLiteral("Cleaning up..."), m_ctx.parallel);
             RemoveEmptyFolders(tree, tree.FirstNode());
-            if (Options.sortedTaggedList) {
+            if (m_options.sorted) {
                 tree.SetStatus(QStringLiteral("Sorting..."), true);
                 tree.SortTree();
             }

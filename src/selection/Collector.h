@@ -1,6 +1,7 @@
 #pragma once
 
 #include "selection/MaskScan.h"
+#include "selection/TreeOptions.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,7 +28,7 @@ class TTagTree;
 // tree is idle again, and keep the tree, and the host, alive until then.
 // The host shows the failure report; it is used on the tree's thread only
 // and may be none.
-void Collect(TTagTree& tree, Host* host, bool recurse, const std::optional<QStringList>& names,
+void Collect(TTagTree& tree, Host* host, const TCollectOptions& options, const std::optional<QStringList>& names,
              const QString& masks, const QString& base);
 
 // The collector of one dropped item. Without `parallel drag drop` every scan
@@ -38,8 +39,8 @@ class AdderThread : public QThread {
     Q_OBJECT
 
 public:
-    AdderThread(TTagTree& tree, Host* host, bool recurse, std::optional<QStringList> names,
-                const QString& masks, QString base, bool parallel, QObject* parent = nullptr);
+    AdderThread(TTagTree& tree, Host* host, const TCollectOptions& options, std::optional<QStringList> names,
+                const QString& masks, QString base, QObject* parent = nullptr);
 
 protected:
     void run() override;
@@ -51,7 +52,7 @@ private:
     void Finish();
 
     TCollectContext m_ctx;
-    bool m_recurse;
+    TCollectOptions m_options;
     std::optional<QStringList> m_names;
     QString m_base;
 };

@@ -1,7 +1,7 @@
 #include "selection/FileFlags.h"
 
-#include "containers/Options.h"
 #include "log/Log.h"
+#include "settings/Options.h"
 #include "system/Host.h"
 #include "system/MessageKinds.h"
 
@@ -101,16 +101,6 @@ void TFileFlags::EnsureUsableFilter()
         SetFilter(QString::fromLatin1(kDefaultFilter));
 }
 
-void TFileFlags::LoadFromOptions()
-{
-    SetFilter(Options.filter);
-}
-
-void TFileFlags::SaveToOptions() const
-{
-    Options.filter = m_filter;
-}
-
 TFlagAnswer AskFileFlag(TFileFlags& flags, Host& host)
 {
     for (;;) {
@@ -169,7 +159,7 @@ void RemoveSelectedFileFlag(TFileFlags& flags)
 }
 
 void FollowSelectedFlag(TFileFlags& flags, QString& rememberedMask,
-                        const std::function<bool(const QString&)>& apply, TLog* log)
+                        const std::function<bool(const QString&)>& apply, TLog* log, bool logInterface)
 {
     try {
         const QString mask = flags.Mask();
@@ -180,7 +170,7 @@ void FollowSelectedFlag(TFileFlags& flags, QString& rememberedMask,
         rememberedMask = mask;
         if (log)
             log->WriteEvent("filter set to " + mask.toLocal8Bit(), QByteArrayLiteral("interface"),
-                            Options.Log.interfaceEvents);
+                            logInterface);
     } catch (...) {
         apply(rememberedMask);
     }

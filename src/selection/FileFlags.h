@@ -61,9 +61,6 @@ public:
     // When the selected mask is blank, the default filter comes back (the
     // main window does this when it is shown).
     void EnsureUsableFilter();
-    // The filter option is read at start and written at quit.
-    void LoadFromOptions();
-    void SaveToOptions() const;
 
 Q_SIGNALS:
     // The selected flag changed: the file list takes Mask() as its mask.
@@ -93,8 +90,9 @@ void RemoveSelectedFileFlag(TFileFlags& flags);
 // What happens when the selected flag changes: its mask goes to the file
 // list through apply, which returns false when the list could not take it.
 // rememberedMask keeps the last mask that worked and is given back on a
-// failure. Logged as "filter set to " + the mask under the interface option.
+// failure. Logged as "filter set to " + the mask when logInterface is on
+// (the `interface` log option).
 void FollowSelectedFlag(TFileFlags& flags, QString& rememberedMask,
-                        const std::function<bool(const QString&)>& apply, TLog* log);
+                        const std::function<bool(const QString&)>& apply, TLog* log, bool logInterface);
 
 } // namespace tess

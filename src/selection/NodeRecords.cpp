@@ -1,6 +1,5 @@
 #include "selection/NodeRecords.h"
 
-#include "containers/Options.h"
 #include "formats/ContainerFields.h"
 #include "log/Log.h"
 #include "selection/TagTree.h"
@@ -33,7 +32,7 @@ bool WriteChain(TNodeRecordWriter& writer, const TTagTree& tree, const TTreeNode
 void LogEverything(TTreeFileContext& context, const QByteArray& text)
 {
     if (context.log)
-        context.log->WriteEvent(text, Options.Log.everything);
+        context.log->WriteEvent(text, context.logEverything);
 }
 
 } // namespace

@@ -27,6 +27,8 @@ struct TTreeFileContext {
     TLog* log = nullptr;             // none: nothing is logged
     TCurrentFiles* files = nullptr;  // the remembered names
     WaitIndicator* wait = nullptr;   // shown during a full state load
+    bool logEverything = false;      // the `everything` log option
+    QString* treeDirectory = nullptr; // remembers the folder of the file loaded or saved
 };
 
 // Writes the node record list of layout 172 for first and its following

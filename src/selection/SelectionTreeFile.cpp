@@ -1,6 +1,5 @@
 #include "selection/SelectionTreeFile.h"
 
-#include "containers/Options.h"
 #include "formats/ContainerFields.h"
 #include "log/Log.h"
 #include "selection/TagTree.h"
@@ -51,7 +50,7 @@ private:
 void LogEverything(TTreeFileContext& context, const QByteArray& text)
 {
     if (context.log)
-        context.log->WriteEvent(text, Options.Log.everything);
+        context.log->WriteEvent(text, context.logEverything);
 }
 
 // The system error of a failed open. The toolkit refuses a directory itself,
@@ -63,9 +62,10 @@ int OpenError(int error, const QString& fileName)
     return error;
 }
 
-void RememberTreeDirectory(const QString& fileName)
+void RememberTreeDirectory(TTreeFileContext& context, const QString& fileName)
 {
-    Options.Hidden.treeDirectory = AddPathDelimiter(QFileInfo(fileName).absolutePath());
+    if (context.treeDirectory)
+        *context.treeDirectory = AddPathDelimiter(QFileInfo(fileName).absolutePath());
 }
 
 } // namespace
@@ -127,7 +127,7 @@ bool LoadTreeCommand(const QString& fileName, TTreeFileContext& context)
     if (!context.tree.idle)
         return false;
     try {
-        RememberTreeDirectory(fileName);
+        RememberTreeDirectory(context, fileName);
         return LoadSelectionTree(fileName, context);
     } catch (...) {
         context.host.SetStatusText(0, QStringLiteral("Failed to load the selection tree."));
@@ -149,7 +149,7 @@ bool SaveTreeCommand(const QString& fileName, TTreeFileContext& context)
     Host& host = context.host;
 
     std::unique_ptr<WaitIndicator> wait = host.StartWait();
-    RememberTreeDirectory(fileName);
+    RememberTreeDirectory(context, fileName);
     host.SetStatusText(0, QStringLiteral("Saving..."));
     BusyCursor busy(host);
 

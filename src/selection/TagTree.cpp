@@ -1,6 +1,5 @@
 #include "selection/TagTree.h"
 
-#include "containers/Options.h"
 #include "log/Log.h"
 #include "selection/TreeObserver.h"
 
@@ -133,7 +132,7 @@ TTreeNode* TTagTree::AddNode(TTreeNode* parent, const QString& name, TNodeKind k
     // Directories go first, newest first; files and drives after the others.
     const int row = kind == nkDirectory ? 0 : Siblings(parent).size();
     TTreeNode* added = Insert(parent, row, std::move(node));
-    if (Options.Log.dropDetail)
+    if (m_options.logDropDetail)
         LogDropDetail(QStringLiteral("adding ") + GetCompletePath(added));
     return added;
 }
@@ -394,7 +393,7 @@ void TTagTree::SetStatus(const QString& text, bool force)
 {
     if (!m_observer)
         return; // no window yet
-    if (Options.parallelDragDrop && !force)
+    if (m_options.parallelDragDrop && !force)
         return;
     m_observer->StatusText(text, Multithread && !force);
 }
@@ -436,7 +435,7 @@ void TTagTree::Select(TTreeNode* node)
 void TTagTree::LogDropDetail(const QString& text)
 {
     if (m_log)
-        m_log->WriteEvent(text.toLocal8Bit(), QByteArrayLiteral("dragdrop"), Options.Log.dropDetail);
+        m_log->WriteEvent(text.toLocal8Bit(), QByteArrayLiteral("dragdrop"), m_options.logDropDetail);
 }
 
 } // namespace tess

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "selection/TreeNode.h"
+#include "selection/TreeOptions.h"
 
 #include <QHash>
 #include <QObject>
@@ -30,6 +31,9 @@ public:
     void SetObserver(TTreeObserver* observer) { m_observer = observer; }
     TTreeObserver* Observer() const { return m_observer; }
     void SetLog(TLog* log) { m_log = log; }
+    // The owner hands the options in again whenever they change.
+    void SetOptions(const TTreeOptions& options) { m_options = options; }
+    const TTreeOptions& Options() const { return m_options; }
 
     // Top level.
     int TopLevelCount() const { return m_root.ChildCount(); }
@@ -104,6 +108,7 @@ private:
     int m_nodeCount = 0;
     TTreeNode* m_selected = nullptr;
     TTreeObserver* m_observer = nullptr;
+    TTreeOptions m_options;
     TLog* m_log = nullptr;
 };
 

@@ -78,6 +78,10 @@ public:
     // at once) or Ignore (go on).
     virtual void ReportException(const QString& text) = 0;
 
+    // Shows the log the operation just wrote, in the user's editor where the
+    // front end has one; a front end run from scripts starts no program.
+    virtual void EditLog(const QString& fileName) = 0;
+
     // Let the user interface handle pending events once.
     virtual void ProcessEvents() = 0;
     // The keyboard modifiers held down at this moment (Shift, Ctrl).

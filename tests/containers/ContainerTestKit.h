@@ -121,7 +121,15 @@ struct Fixture {
     TReplTable table;
     TTagTree tree;
     RecordingUi ui;
-    TContainerContext context{table, tree, host, flags, files, nullptr, &ui, nullptr};
+    QString containerDirectory;
+    TContainerContext context = MakeContext();
+
+    TContainerContext MakeContext()
+    {
+        TContainerContext made{table, tree, host, flags, files, nullptr, &ui, nullptr};
+        made.containerDirectory = &containerDirectory;
+        return made;
+    }
 
     Fixture()
     {
@@ -187,7 +195,7 @@ inline bool LoadFile(Fixture& f, const QString& path, const QByteArray& bytes)
 {
     if (!WriteBytes(path, bytes))
         qFatal("cannot write the fixture %s", qPrintable(path));
-    return SBrpLoadClick(f.context, path);
+    return Load(f.context, path);
 }
 
 inline QByteArray ReadBytes(const QString& path)

@@ -115,7 +115,7 @@ private Q_SLOTS:
         f.files.treeFile = QStringLiteral("t.dir");
         const QByteArray part = "0123456789"; // the table in force is written unchanged
         SharedShortCodeTable().SetAdaptivePart(part);
-        QVERIFY(SbFullSaveClick(f.context, Path("saved.xpl")));
+        QVERIFY(SaveFullState(f.context, Path("saved.xpl")));
         QCOMPARE(SharedShortCodeTable().AdaptivePart(), part);
         QCOMPARE(f.files.fullContainer, Path("saved.xpl"));
         QVERIFY(f.files.gridContainer.isEmpty());
@@ -145,13 +145,13 @@ private Q_SLOTS:
     {
         Fixture saved;
         Fill(saved);
-        QVERIFY(SbFullSaveClick(saved.context, Path("round.xpl")));
+        QVERIFY(SaveFullState(saved.context, Path("round.xpl")));
 
         Fixture loaded;
         TagPath(loaded.tree, QStringLiteral("/replaced/away.txt"));
         loaded.files.gridContainer = QStringLiteral("g.rpl");
         loaded.files.treeFile = QStringLiteral("t.dir");
-        QVERIFY(SBrpLoadClick(loaded.context, Path("round.xpl")));
+        QVERIFY(tess::Load(loaded.context, Path("round.xpl")));
         QCOMPARE(Rows(loaded.table), Rows(saved.table));
         QCOMPARE(TreeListing(loaded.tree), TreeListing(saved.tree));
         QCOMPARE(loaded.files.fullContainer, Path("round.xpl"));
@@ -165,9 +165,9 @@ private Q_SLOTS:
         loaded.host.modifiers = Qt::ShiftModifier;
         QCOMPARE(FullSaveName(loaded.host, loaded.files), Path("round.xpl"));
         loaded.table.Row(1).Target = "changed";
-        QVERIFY(SbFullSaveClick(loaded.context, FullSaveName(loaded.host, loaded.files)));
+        QVERIFY(SaveFullState(loaded.context, FullSaveName(loaded.host, loaded.files)));
         Fixture again;
-        QVERIFY(SBrpLoadClick(again.context, Path("round.xpl")));
+        QVERIFY(tess::Load(again.context, Path("round.xpl")));
         QCOMPARE(again.table.Row(1).Target, QByteArray("changed"));
     }
 
@@ -201,9 +201,9 @@ private Q_SLOTS:
                 path += QStringLiteral("/n%1").arg(random.bounded(4));
             TagPath(saved.tree, path);
         }
-        QVERIFY(SbFullSaveClick(saved.context, Path("random.xpl")));
+        QVERIFY(SaveFullState(saved.context, Path("random.xpl")));
         Fixture loaded;
-        QVERIFY(SBrpLoadClick(loaded.context, Path("random.xpl")));
+        QVERIFY(tess::Load(loaded.context, Path("random.xpl")));
         QCOMPARE(Rows(loaded.table), Rows(saved.table));
         QCOMPARE(TreeListing(loaded.tree), TreeListing(saved.tree));
     }
@@ -211,7 +211,7 @@ private Q_SLOTS:
     void emptyTableAndTree()
     {
         Fixture f;
-        QVERIFY(SbFullSaveClick(f.context, Path("empty.xpl")));
+        QVERIFY(SaveFullState(f.context, Path("empty.xpl")));
         const QByteArray emptyText = QByteArray::fromHex("f000");
         const QByteArray expected = "Tess32v0175" + StartPart() + kSep + N(0) + N(0) + N(0) + N(0) + N(0) + N(0)
                                     + N(1) + N(0) + N(2) + emptyText + N(2) + emptyText + N(2) + emptyText + N(2)
@@ -220,7 +220,7 @@ private Q_SLOTS:
 
         Fixture loaded;
         TagPath(loaded.tree, QStringLiteral("/was/here.txt"));
-        QVERIFY(SBrpLoadClick(loaded.context, Path("empty.xpl")));
+        QVERIFY(tess::Load(loaded.context, Path("empty.xpl")));
         QVERIFY(loaded.tree.IsEmpty());
         QCOMPARE(Rows(loaded.table), QStringLiteral(" | "));
         QCOMPARE(loaded.files.fullContainer, Path("empty.xpl"));
@@ -346,7 +346,7 @@ private Q_SLOTS:
         Fill(f);
         f.files.fullContainer = QStringLiteral("before.xpl");
         f.files.gridContainer = QStringLiteral("g.rpl");
-        QVERIFY(!SbFullSaveClick(f.context, Path("missing/dir/x.xpl")));
+        QVERIFY(!SaveFullState(f.context, Path("missing/dir/x.xpl")));
         QCOMPARE(f.host.messages.size(), 1);
         QCOMPARE(f.host.messages[0].msg, QStringLiteral("Error opening ") + Path("missing/dir/x.xpl"));
         QCOMPARE(f.host.messages[0].comment,
@@ -355,12 +355,12 @@ private Q_SLOTS:
         QCOMPARE(f.host.messages[0].status, QStringLiteral("[2] ENOENT"));
         QCOMPARE(f.host.busyDepth, 0);
 
-        QVERIFY(!SbFullSaveClick(f.context, QString()));
+        QVERIFY(!SaveFullState(f.context, QString()));
         QCOMPARE(f.host.messages.size(), 1);
         QCOMPARE(f.host.busyDepth, 0);
 
         if (QFileInfo(QStringLiteral("/dev/full")).isWritable()) {
-            QVERIFY(!SbFullSaveClick(f.context, QStringLiteral("/dev/full")));
+            QVERIFY(!SaveFullState(f.context, QStringLiteral("/dev/full")));
             QCOMPARE(f.host.messages.size(), 2);
             QCOMPARE(f.host.messages[1].msg, QStringLiteral("Error writing to /dev/full"));
             QCOMPARE(f.host.messages[1].status, QStringLiteral("[28] ENOSPC"));

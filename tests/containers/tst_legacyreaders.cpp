@@ -231,7 +231,7 @@ private Q_SLOTS:
         if (!QFileInfo::exists(QStringLiteral("/dev/zero")))
             QSKIP("no /dev/zero");
         Fixture f;
-        SBrpLoadClick(f.context, QStringLiteral("/dev/zero"));
+        tess::Load(f.context, QStringLiteral("/dev/zero"));
         QCOMPARE(Rows(f.table), QStringLiteral(" | "));
         QCOMPARE(f.host.busyDepth, 0);
     }

@@ -1,6 +1,5 @@
 #include "containers/ReplacementContainer.h"
 
-#include "containers/Options.h"
 #include "formats/ContainerFormat.h"
 #include "log/Log.h"
 
@@ -86,13 +85,12 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        Options.Hidden.containerDirectory.clear();
     }
 
     void emptyTableSavesAs54Bytes()
     {
         Fixture f;
-        QVERIFY(SBrpSaveClick(f.context, Path("empty.rpl")));
+        QVERIFY(Save(f.context, Path("empty.rpl")));
         const QByteArray emptyText = QByteArray::fromHex("f000");
         const QByteArray expected = "Tess32v0155" + StartPart() + kSep + N(0) + N(0) + N(0) + N(0) + N(0) + N(0)
                                     + N(1) + N(0) + N(2) + emptyText + N(2) + emptyText + N(2) + emptyText + N(2)
@@ -163,12 +161,12 @@ private Q_SLOTS:
             saved.table.AppendRow();
         }
         const QString before = Rows(saved.table);
-        QVERIFY(SBrpSaveClick(saved.context, Path("random.rpl")));
+        QVERIFY(Save(saved.context, Path("random.rpl")));
         QCOMPARE(Rows(saved.table), before);
 
         Fixture loaded;
         SharedShortCodeTable().SetAdaptivePart("0123456789"); // the file brings its own
-        QVERIFY(SBrpLoadClick(loaded.context, Path("random.rpl")));
+        QVERIFY(tess::Load(loaded.context, Path("random.rpl")));
         QCOMPARE(Rows(loaded.table), before);
         QVERIFY(loaded.host.messages.isEmpty());
         QVERIFY(loaded.host.exceptions.isEmpty());
@@ -319,7 +317,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(ContainerSaveName(f.host, f.files).isEmpty());
         f.table.Row(1).Source = "a";
-        QVERIFY(SBrpSaveClick(f.context, Path("first.rpl")));
+        QVERIFY(Save(f.context, Path("first.rpl")));
         f.host.modifiers = Qt::ShiftModifier;
         QCOMPARE(ContainerSaveName(f.host, f.files), Path("first.rpl"));
         f.files.gridContainer.clear();
@@ -331,7 +329,7 @@ private Q_SLOTS:
         Fixture f;
         f.table.Row(1).Source = "a";
         f.files.gridContainer = QStringLiteral("kept");
-        QVERIFY(!SBrpSaveClick(f.context, QString()));
+        QVERIFY(!Save(f.context, QString()));
         QCOMPARE(f.host.busyDepth, 0);
         QVERIFY(f.host.waits.isEmpty());
         QCOMPARE(f.files.gridContainer, QStringLiteral("kept"));
@@ -343,10 +341,10 @@ private Q_SLOTS:
         Fixture f;
         f.files.fullContainer = QStringLiteral("/old.xpl");
         f.ui.fileListDirectory = m_dir.path();
-        QVERIFY(SBrpSaveClick(f.context, Path("saved.rpl")));
+        QVERIFY(Save(f.context, Path("saved.rpl")));
         QCOMPARE(f.files.gridContainer, Path("saved.rpl"));
         QVERIFY(f.files.fullContainer.isEmpty());
-        QCOMPARE(Options.Hidden.containerDirectory, m_dir.path() + QLatin1Char('/'));
+        QCOMPARE(f.containerDirectory, m_dir.path() + QLatin1Char('/'));
         QCOMPARE(f.ui.fileListRefreshes, 1);
         QCOMPARE(f.ui.dialogNames.size(), 1);
         QCOMPARE(f.ui.dialogNames[0].first, TContainerDialog::OpenDialog1);
@@ -354,7 +352,7 @@ private Q_SLOTS:
         QVERIFY(f.host.waits[0]->stopped);
 
         f.ui.fileListDirectory = QStringLiteral("/elsewhere");
-        QVERIFY(SBrpSaveClick(f.context, Path("saved.rpl")));
+        QVERIFY(Save(f.context, Path("saved.rpl")));
         QCOMPARE(f.ui.fileListRefreshes, 1);
     }
 
@@ -364,7 +362,7 @@ private Q_SLOTS:
         f.table.Row(1).Source = "a";
         f.files.gridContainer = QStringLiteral("kept.rpl");
         const QString missing = Path("no/such/dir/x.rpl");
-        QVERIFY(!SBrpSaveClick(f.context, missing));
+        QVERIFY(!Save(f.context, missing));
         QCOMPARE(f.host.messages.size(), 1);
         QCOMPARE(f.host.messages[0].msg, QStringLiteral("Error opening ") + missing);
         QCOMPARE(f.host.messages[0].comment,
@@ -378,7 +376,7 @@ private Q_SLOTS:
         if (!QFileInfo(QStringLiteral("/dev/full")).isWritable())
             QSKIP("no /dev/full to fail the writes");
         f.host.messages.clear();
-        QVERIFY(!SBrpSaveClick(f.context, QStringLiteral("/dev/full")));
+        QVERIFY(!Save(f.context, QStringLiteral("/dev/full")));
         QCOMPARE(f.host.messages.size(), 1);
         QCOMPARE(f.host.messages[0].msg, QStringLiteral("Error writing to /dev/full"));
         QCOMPARE(f.host.messages[0].comment,
@@ -414,7 +412,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.table.Row(1).Source = "kept";
-        QVERIFY(!SBrpLoadClick(f.context, Path("missing.rpl")));
+        QVERIFY(!tess::Load(f.context, Path("missing.rpl")));
         QCOMPARE(f.host.messages.size(), 1);
         QCOMPARE(f.host.messages[0].msg, QStringLiteral("Error opening ") + Path("missing.rpl"));
         QCOMPARE(f.host.messages[0].comment,
@@ -436,7 +434,7 @@ private Q_SLOTS:
         QCOMPARE(f.ui.treeCommandUpdates, 1);
         QCOMPARE(f.ui.dialogNames.size(), 1);
         QCOMPARE(f.ui.dialogNames[0].first, TContainerDialog::SaveDialog1);
-        QCOMPARE(Options.Hidden.containerDirectory, m_dir.path() + QLatin1Char('/'));
+        QCOMPARE(f.containerDirectory, m_dir.path() + QLatin1Char('/'));
         QCOMPARE(f.host.waits.size(), 1);
         QCOMPARE(f.host.waits[0]->texts, QStringList{QStringLiteral("Loading named.rpl")});
         QVERIFY(!f.host.waits[0]->progress.isEmpty());
@@ -469,12 +467,11 @@ private Q_SLOTS:
         log.Open(options);
         QVERIFY(log.IsOpen());
         f.context.log = &log;
-        Options.Log.everything = true;
-        Options.Log.interfaceEvents = true;
+        f.context.logEverything = true;
+        f.context.logInterface = true;
         QVERIFY(Load(f, Header() + Record(Texts("a", "b"))));
         QVERIFY(!Load(f, "Tess32v0999", QStringLiteral("new.rpl")));
         log.Close();
-        Options.Log = TLogOptions();
         const QByteArray name = QFile::encodeName(Path("in.rpl"));
         const QByteArray newer = QFile::encodeName(Path("new.rpl"));
         const QByteArray expected = "loading container: " + name + "\r\ninterface::cd /shell/dir\r\ncontainer "

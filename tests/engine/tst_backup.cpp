@@ -1,7 +1,6 @@
 #include "ScriptedHost.h"
 #include "TreeBuilder.h"
 
-#include "containers/Options.h"
 #include "engine/Backup.h"
 
 #include <QDir>
@@ -17,13 +16,21 @@ class TestBackup : public QObject {
 
     QTemporaryDir m_dir;
     QString m_file;
+    TBackupOptions m_options;
+
+    TBackupOptions Overwriting(bool overwrite) const
+    {
+        TBackupOptions options = m_options;
+        options.overwrite = overwrite;
+        return options;
+    }
 
 private Q_SLOTS:
     void init()
     {
-        Options = TOptions{};
-        Options.Repl.backupExtension = QStringLiteral("TSP");
-        Options.Repl.backupLocation = QString::fromLatin1(TBackupMaker::SameLocation);
+        m_options = TBackupOptions{};
+        m_options.extension = QStringLiteral("TSP");
+        m_options.location = QString::fromLatin1(TBackupMaker::SameLocation);
         QDir(m_dir.path()).removeRecursively();
         QDir().mkpath(m_dir.path());
         m_file = m_dir.filePath(QStringLiteral("a.txt"));
@@ -34,7 +41,7 @@ private Q_SLOTS:
     {
         ScriptedHost host;
         WriteFile(m_file + QStringLiteral(".TSP"), "older backup");
-        TBackupMaker maker(host, true);
+        TBackupMaker maker(host, Overwriting(true));
         QCOMPARE(maker.MakeBackup(m_file), m_file + QStringLiteral(".TSP"));
         QCOMPARE(ReadFile(m_file + QStringLiteral(".TSP")), QByteArray("original"));
         QVERIFY(host.messages.isEmpty());
@@ -57,7 +64,7 @@ private Q_SLOTS:
         for (int i = 0; i < present; ++i)
             WriteFile(m_file + QStringLiteral(".TSP") + (i ? QString::number(i - 1) : QString()), "old");
         ScriptedHost host;
-        TBackupMaker maker(host, false);
+        TBackupMaker maker(host, Overwriting(false));
         const QString backup = maker.MakeBackup(m_file);
         QCOMPARE(backup, expected.isEmpty() ? QString() : m_file + expected);
         QCOMPARE(host.messages.size(), expected.isEmpty() ? 1 : 0);
@@ -71,13 +78,13 @@ private Q_SLOTS:
     {
         ScriptedHost host;
         const QString root = m_dir.filePath(QStringLiteral("bak/"));
-        Options.Repl.backupLocation = root;
-        TBackupMaker maker(host, true);
+        m_options.location = root;
+        TBackupMaker maker(host, Overwriting(true));
         const QString backup = maker.MakeBackup(m_file);
         QCOMPARE(backup, QDir::cleanPath(root + m_file) + QStringLiteral(".TSP"));
         QCOMPARE(ReadFile(backup), QByteArray("original"));
         // Numbered names stay beside the file.
-        TBackupMaker numbering(host, false);
+        TBackupMaker numbering(host, Overwriting(false));
         QCOMPARE(numbering.MakeBackup(m_file), m_file + QStringLiteral(".TSP0"));
         QCOMPARE(numbering.MakeBackup(m_file), m_file + QStringLiteral(".TSP1"));
     }
@@ -86,8 +93,8 @@ private Q_SLOTS:
     {
         ScriptedHost host;
         WriteFile(m_dir.filePath(QStringLiteral("plainfile")), "x");
-        Options.Repl.backupLocation = m_dir.filePath(QStringLiteral("plainfile/bak"));
-        TBackupMaker maker(host, true);
+        m_options.location = m_dir.filePath(QStringLiteral("plainfile/bak"));
+        TBackupMaker maker(host, Overwriting(true));
         QCOMPARE(maker.MakeBackup(m_file), m_file + QStringLiteral(".TSP"));
         QCOMPARE(host.messages.size(), 1);
         QCOMPARE(host.messages[0].msg, QStringLiteral("Unable to create backup root directory!"));
@@ -99,12 +106,12 @@ private Q_SLOTS:
         ScriptedHost host;
         const QString longName = m_dir.filePath(QString(250, QLatin1Char('r')) + QStringLiteral(".txt"));
         QVERIFY(WriteFile(longName, "long"));
-        TBackupMaker maker(host, false);
+        TBackupMaker maker(host, Overwriting(false));
         WriteFile(m_dir.filePath(QStringLiteral("rrrrr~00.TSP")), "taken");
         const QString backup = maker.MakeBackup(longName);
         QCOMPARE(backup, m_dir.filePath(QStringLiteral("rrrrr~01.TSP")));
         QCOMPARE(ReadFile(backup), QByteArray("long"));
-        TBackupMaker overwriting(host, true);
+        TBackupMaker overwriting(host, Overwriting(true));
         QCOMPARE(overwriting.MakeBackup(longName), m_dir.filePath(QStringLiteral("rrrrr~00.TSP")));
     }
 };

@@ -1,7 +1,6 @@
 #include "ScriptedHost.h"
 #include "TreeBuilder.h"
 
-#include "containers/Options.h"
 #include "engine/ReplTable.h"
 #include "engine/ReplaceOperation.h"
 #include "log/Log.h"
@@ -32,23 +31,22 @@ struct Job {
     ScriptedHost host;
     RunFlags flags;
     TLog log{host, flags};
-    TReplaceOperation operation{table, tree, host, log, flags};
+    TOperationOptions options;
 
     Job()
     {
-        Options = TOptions{};
-        Options.Repl.backupExtension = QStringLiteral("TSP");
-        Options.Repl.backupLocation = QStringLiteral("[same location as original]");
-        Options.Repl.overwriteBackups = true;
-        Options.Repl.createBackups = true;
-        Options.Repl.warnIfBinary = true;
-        Options.Log.create = true;
-        Options.Log.append = false;
-        Options.Log.modified = true;
-        Options.Log.untouched = true;
-        Options.Log.fileSize = true;
-        Options.Log.everything = true;
-        Options.Log.logFile = dir.filePath(QStringLiteral("job.log"));
+        options.file.backup.extension = QStringLiteral("TSP");
+        options.file.backup.location = QStringLiteral("[same location as original]");
+        options.file.backup.overwrite = true;
+        options.file.createBackups = true;
+        options.file.warnIfBinary = true;
+        options.log.create = true;
+        options.log.append = false;
+        options.log.modified = true;
+        options.log.untouched = true;
+        options.log.fileSize = true;
+        options.log.everything = true;
+        options.log.logFile = dir.filePath(QStringLiteral("job.log"));
         table.ClearTable();
     }
     QString Path(const QString& name) const { return dir.filePath(name); }
@@ -65,6 +63,7 @@ struct Job {
     }
     void Run(bool preview = false)
     {
+        TReplaceOperation operation(options, table, tree, host, log, flags);
         operation.RunCommand(preview);
         log.Close();
     }
@@ -72,7 +71,7 @@ struct Job {
     QByteArrayList LogLines() const
     {
         QByteArrayList lines;
-        for (const QByteArray& line : ReadFile(Options.Log.logFile).split('\n')) {
+        for (const QByteArray& line : ReadFile(options.log.logFile).split('\n')) {
             if (line.startsWith("     ") || line.startsWith("  "))
                 lines.append(line.chopped(line.endsWith('\r') ? 1 : 0));
         }
@@ -122,7 +121,7 @@ private Q_SLOTS:
     void parsedDirectoriesLogBareNames()
     {
         Job job;
-        Options.Log.directories = true;
+        job.options.log.directories = true;
         job.Row(1, "a", "b");
         job.Tag(QStringLiteral("d/1.txt"), "a");
         job.Tag(QStringLiteral("d/2.txt"), "x");
@@ -158,8 +157,8 @@ private Q_SLOTS:
         QFETCH(bool, changedKept);
         QFETCH(bool, untouchedKept);
         Job job;
-        Options.Repl.alwaysCreateBackups = always;
-        Options.Repl.createBackups = create;
+        job.options.file.alwaysCreateBackups = always;
+        job.options.file.createBackups = create;
         job.Row(1, "a", "b");
         job.Tag(QStringLiteral("c.txt"), "a");
         job.Tag(QStringLiteral("u.txt"), "x");
@@ -186,7 +185,7 @@ private Q_SLOTS:
         qsizetype messages[2] = {};
         for (int preview = 1; preview >= 0; --preview) {
             Job job;
-            Options.Log.directories = true;
+            job.options.log.directories = true;
             for (int row = 1; row < rows; ++row)
                 job.Row(row, "zz" + QByteArray::number(row), "y");
             job.Row(rows, "a", "b");
@@ -221,7 +220,7 @@ private Q_SLOTS:
     void attributePromptAllHoldsForOneOperation()
     {
         Job job;
-        Options.Repl.attributeCare = true;
+        job.options.file.attributeCare = true;
         job.Row(1, "a", "b");
         job.Tag(QStringLiteral(".h1"), "a");
         job.Tag(QStringLiteral(".h2"), "a");
@@ -258,7 +257,7 @@ private Q_SLOTS:
         QVERIFY(job.host.messages[0].msg.startsWith(QStringLiteral("An error has occured writing to ")));
         QCOMPARE(job.host.messages[0].status, QStringLiteral("[27] EFBIG"));
         QCOMPARE(ReadFile(job.Path(QStringLiteral("big.txt.TSP"))), original);
-        QVERIFY(ReadFile(Options.Log.logFile).contains(" 27:EFBIG\r\n     no replacements made."));
+        QVERIFY(ReadFile(job.options.log.logFile).contains(" 27:EFBIG\r\n     no replacements made."));
         // The operation went on with the next file.
         QCOMPARE(ReadFile(job.Path(QStringLiteral("next.txt"))), QByteArray("bbbbbbbbbb"));
     }
@@ -266,12 +265,12 @@ private Q_SLOTS:
     void jobHeaderAndEndEntry()
     {
         Job job;
-        Options.Log.header = true;
-        Options.Log.timings = false;
+        job.options.log.header = true;
+        job.options.log.timings = false;
         job.Row(1, "x", "y");
         job.Tag(QStringLiteral("a.txt"), "abc");
         job.Run();
-        const QByteArray log = ReadFile(Options.Log.logFile);
+        const QByteArray log = ReadFile(job.options.log.logFile);
         QVERIFY(log.contains("replacements operation started.\r\n"));
         QVERIFY(log.contains("     replacements: 1, interline: 0\r\n     assume regular exp  : No\r\n"));
         QVERIFY(log.contains("     create backups      : for modified files only\r\n"));
@@ -362,7 +361,7 @@ private Q_SLOTS:
     void folderInPlaceOfAFileIsPassedOver()
     {
         Job job;
-        Options.Repl.attributeCare = true;
+        job.options.file.attributeCare = true;
         job.Row(1, "a", "b");
         job.Tag(QStringLiteral("now.dir"), "a");
         job.Tag(QStringLiteral("here.txt"), "a");
@@ -412,7 +411,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, second);
         QFETCH(int, asked);
         Job job;
-        Options.Repl.attributeCare = attributeCare;
+        job.options.file.attributeCare = attributeCare;
         job.Row(1, "a", "b");
         job.Tag(QStringLiteral("1.txt"), "a");
         job.Tag(QStringLiteral(".2.txt"), "a"); // hidden
@@ -460,7 +459,7 @@ private Q_SLOTS:
         QCOMPARE(node->ReplacedCount(), 0);
         QCOMPARE(node->ImageIndex(), int(glFile));
         QVERIFY(job.LogLines().contains("     no replacements made."));
-        QVERIFY(ReadFile(Options.Log.logFile).contains("as defined by redirection\r\n     no replacements made."));
+        QVERIFY(ReadFile(job.options.log.logFile).contains("as defined by redirection\r\n     no replacements made."));
     }
 
     void statusAndGauges()

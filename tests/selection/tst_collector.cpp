@@ -1,7 +1,6 @@
 #include "selection/Collector.h"
 
 #include "ScriptedHost.h"
-#include "containers/Options.h"
 #include "selection/TagTree.h"
 #include "selection/TreeListing.h"
 #include "selection/TreeObserver.h"
@@ -196,12 +195,19 @@ void RemoveAt(int parentFd, const char* name)
     ::unlinkat(parentFd, name, AT_REMOVEDIR);
 }
 
+// The options of the next drop, as its caller hands them in.
+TCollectOptions g_collect;
+bool g_dropDetail = false;
+
 } // namespace
 
 // Collects and waits for the end of the drop as the drop entry points do.
-#define DROP(tree, host, recurse, names, masks, base)                                          \
+#define DROP(tree, host, deep, names, masks, base)                                             \
     do {                                                                                       \
-        Collect(tree, host, recurse, names, masks, base);                                      \
+        (tree).SetOptions({g_collect.parallel, g_dropDetail});                                 \
+        TCollectOptions options = g_collect;                                                   \
+        options.recurse = deep;                                                                \
+        Collect(tree, host, options, names, masks, base);                                      \
         QTRY_VERIFY_WITH_TIMEOUT((tree).idle, 60000);                                          \
         QCOMPARE(LiveScans.load(), 0);                                                         \
     } while (false)
@@ -216,16 +222,13 @@ private:
 private Q_SLOTS:
     void init()
     {
-        Options.parallelDragDrop = false;
-        Options.sortedTaggedList = false;
-        Options.Log.dropDetail = false;
+        g_collect = TCollectOptions{};
+        g_dropDetail = false;
         QVERIFY(m_dir.isValid());
         m_top = m_dir.path() + QStringLiteral("/top");
         QDir(m_top).removeRecursively();
         QVERIFY(QDir().mkpath(m_top));
     }
-
-    void cleanupTestCase() { Options = TOptions(); }
 
     void nodeOrder_data()
     {
@@ -244,8 +247,8 @@ private Q_SLOTS:
         QFETCH(bool, sorted);
         QFETCH(bool, parallel);
         QFETCH(QString, expected);
-        Options.sortedTaggedList = sorted;
-        Options.parallelDragDrop = parallel;
+        g_collect.sorted = sorted;
+        g_collect.parallel = parallel;
         Make(m_top, {"a/1.txt", "b/2.txt", "x.txt", "y.txt"});
 
         TTagTree tree;
@@ -398,7 +401,7 @@ private Q_SLOTS:
 
     void cancelEndsAConcurrentDrop()
     {
-        Options.parallelDragDrop = true;
+        g_collect.parallel = true;
         QStringList paths;
         for (int d = 0; d < 20; ++d)
             paths << QStringLiteral("d%1/e/f.txt").arg(d) << QStringLiteral("d%1/g.txt").arg(d);
@@ -427,7 +430,7 @@ private Q_SLOTS:
     void linksToFoldersAreNotFollowed()
     {
         QFETCH(bool, parallel);
-        Options.parallelDragDrop = parallel;
+        g_collect.parallel = parallel;
         Make(m_top, {"f.txt", "sub/s.txt"});
         QVERIFY(QFile::link("f.txt", m_top + "/link.txt"));      // a file: tagged
         QVERIFY(QFile::link("..", m_top + "/sub/up"));           // an ancestor: a loop
@@ -451,7 +454,7 @@ private Q_SLOTS:
     void failureIsReportedOnceAndTheDropEnds()
     {
         QFETCH(bool, parallel);
-        Options.parallelDragDrop = parallel;
+        g_collect.parallel = parallel;
         // Two folders too deep to be opened: two failures, one report.
         QVERIFY(MakeDeepChain(m_top, "deep1", 20));
         QVERIFY(MakeDeepChain(m_top, "deep2", 20));
@@ -504,7 +507,7 @@ private Q_SLOTS:
 
         TTagTree sequential;
         DROP(sequential, nullptr, true, std::nullopt, "*.txt;*.c", m_top);
-        Options.parallelDragDrop = true;
+        g_collect.parallel = true;
         TTagTree concurrent;
         RecordingObserver observer(concurrent);
         DROP(concurrent, nullptr, true, std::nullopt, "*.txt;*.c", m_top);

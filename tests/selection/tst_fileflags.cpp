@@ -1,6 +1,5 @@
 #include "selection/FileFlags.h"
 
-#include "containers/Options.h"
 #include "log/Log.h"
 #include "system/RunFlags.h"
 
@@ -38,7 +37,6 @@ class TestFileFlags : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { Options = TOptions{}; }
 
     void parsesPairs_data()
     {
@@ -116,21 +114,17 @@ private Q_SLOTS:
         QCOMPARE(flags.ItemIndex(), flags.Count() ? 0 : -1); // the selection stays
     }
 
-    void usableFilterAndOptions()
+    void usableFilter()
     {
         TFileFlags flags;
         flags.SetFilter(QStringLiteral("Blank| "));
         flags.EnsureUsableFilter();
         QCOMPARE(flags.Filter(), kDefault);
 
-        Options.filter = QStringLiteral("(*.md)|*.md");
-        flags.LoadFromOptions();
+        flags.SetFilter(QStringLiteral("(*.md)|*.md"));
         QCOMPARE(flags.Mask(), QStringLiteral("*.md"));
         flags.EnsureUsableFilter();
         QCOMPARE(flags.Filter(), QStringLiteral("(*.md)|*.md"));
-        flags.SetFilter(kDefault);
-        flags.SaveToOptions();
-        QCOMPARE(Options.filter, kDefault);
     }
 
     void askFileFlag_data()
@@ -273,7 +267,6 @@ private Q_SLOTS:
         logOptions.interfaceEvents = true;
         logOptions.logFile = dir.filePath(QStringLiteral("tess.log"));
         log.Open(logOptions);
-        Options.Log.interfaceEvents = true;
 
         TFileFlags flags;
         flags.SetFilter(kDefault + QStringLiteral("|(*.txt)|*.txt|(*.bad)|*.bad"));
@@ -287,7 +280,7 @@ private Q_SLOTS:
             return true;
         };
         QObject::connect(&flags, &TFileFlags::Changed,
-                         [&] { FollowSelectedFlag(flags, remembered, apply, &log); });
+                         [&] { FollowSelectedFlag(flags, remembered, apply, &log, true); });
 
         flags.Choose(1);
         QCOMPARE(listMask, QStringLiteral("*.txt"));

@@ -1,6 +1,5 @@
 #include "selection/SelectionTreeFile.h"
 
-#include "containers/Options.h"
 #include "formats/ContainerFields.h"
 #include "log/Log.h"
 #include "selection/NodeRecords.h"
@@ -46,7 +45,15 @@ struct Fixture {
     RunFlags flags;
     TCurrentFiles files;
     TTagTree tree;
-    TTreeFileContext context{tree, host, flags, nullptr, &files, nullptr};
+    QString treeDirectory;
+    TTreeFileContext context = MakeContext();
+
+    TTreeFileContext MakeContext()
+    {
+        TTreeFileContext made{tree, host, flags, nullptr, &files, nullptr};
+        made.treeDirectory = &treeDirectory;
+        return made;
+    }
 };
 
 void WriteBytes(const QString& path, const QByteArray& bytes)
@@ -157,7 +164,6 @@ class TestSelectionTreeFile : public QObject {
 private Q_SLOTS:
     void init()
     {
-        Options = TOptions{};
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
     }
@@ -165,7 +171,7 @@ private Q_SLOTS:
     void writesLayout172ByteForByte()
     {
         Fixture f;
-        Options.Log.everything = true;
+        f.context.logEverything = true;
         f.files.fullContainer = QStringLiteral("/old/state.xpl");
         TTreeNode* drive = f.tree.AddNode(nullptr, QStringLiteral("/"), nkDrive);
         TTreeNode* etc = f.tree.AddNode(drive, QStringLiteral("etc"), nkDirectory);
@@ -181,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(ReadBytes(name), expected);
         QCOMPARE(f.files.treeFile, name);
         QCOMPARE(f.files.fullContainer, QString());
-        QCOMPARE(Options.Hidden.treeDirectory, m_dir->path() + QLatin1Char('/'));
+        QCOMPARE(f.treeDirectory, m_dir->path() + QLatin1Char('/'));
         QCOMPARE(f.host.statusTexts[0], QStringList({QStringLiteral("Saving..."), QStringLiteral("Done.")}));
         QCOMPARE(f.host.busyCursorDepth, 0);
         QCOMPARE(f.host.waits.size(), 1);
@@ -340,7 +346,7 @@ private Q_SLOTS:
     void refusesAnUnknownVersion()
     {
         Fixture f;
-        Options.Log.everything = true;
+        f.context.logEverything = true;
         TLog log(f.host, f.flags);
         TLogOptions logOptions;
         logOptions.create = true;
@@ -462,7 +468,7 @@ private Q_SLOTS:
     void openAndWriteFailuresAreReported()
     {
         Fixture f;
-        Options.Log.everything = true;
+        f.context.logEverything = true;
         f.tree.AddNode(nullptr, QStringLiteral("/"), nkDrive);
         f.files.treeFile = QStringLiteral("/kept.dir");
 
@@ -521,7 +527,7 @@ private Q_SLOTS:
         WriteBytes(name, bytes);
         QCOMPARE(QuickSaveTreeName(f.host, f.files), QString());
         QVERIFY(LoadTreeCommand(name, f.context));
-        QCOMPARE(Options.Hidden.treeDirectory, m_dir->path() + QLatin1Char('/'));
+        QCOMPARE(f.treeDirectory, m_dir->path() + QLatin1Char('/'));
         QCOMPARE(QuickSaveTreeName(f.host, f.files), QString()); // no Shift: the dialog asks
         f.host.modifiers = Qt::ShiftModifier;
         QCOMPARE(QuickSaveTreeName(f.host, f.files), name);

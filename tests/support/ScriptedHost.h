@@ -51,6 +51,8 @@ public:
     QString totalsText;
     bool totalsVisible = false;
     QStringList exceptions;
+    // The logs the host was asked to show in an editor.
+    QStringList editedLogs;
     QQueue<int> confirmAnswers;
     // Used when a queue runs dry; the call is still recorded.
     int defaultMsgAnswer = mrOk;
@@ -88,6 +90,7 @@ public:
         totalsVisible = visible;
     }
     void ReportException(const QString& text) override { exceptions.append(text); }
+    void EditLog(const QString& fileName) override { editedLogs.append(fileName); }
     void ProcessEvents() override { ++processEventsCalls; }
     Qt::KeyboardModifiers KeyboardModifiers() const override { return modifiers; }
     bool IsShuttingDown() const override { return shuttingDown; }

@@ -2,7 +2,7 @@
 #include "TempSettings.h"
 #include "TreeBuilder.h"
 
-#include "containers/Options.h"
+#include "containers/Workspace.h"
 #include "log/Log.h"
 #include "selection/NodeRecords.h"
 #include "selection/SelectionTreeFile.h"
@@ -206,6 +206,7 @@ private:
     std::unique_ptr<TempSettings> m_settings;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedHost> m_host;
+    std::unique_ptr<TWorkspace> m_work;
     std::unique_ptr<TDropView> m_view;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
     QString m_root;
@@ -225,13 +226,13 @@ private:
 private Q_SLOTS:
     void init()
     {
-        Options = TOptions();
         m_settings = std::make_unique<TempSettings>();
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_root = m_dir->path();
         m_host = std::make_unique<ScriptedHost>();
-        m_view = std::make_unique<TDropView>(*m_host);
+        m_work = std::make_unique<TWorkspace>(*m_host);
+        m_view = std::make_unique<TDropView>(*m_work, *m_host);
         m_tester = std::make_unique<QAbstractItemModelTester>(
             m_view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         m_view->resize(300, 400);
@@ -243,10 +244,10 @@ private Q_SLOTS:
     {
         m_tester.reset();
         m_view.reset();
+        m_work.reset();
         m_host.reset();
         m_dir.reset();
         m_settings.reset();
-        Options = TOptions();
     }
 
     void placeholderWhileNothingIsTagged()
@@ -325,7 +326,8 @@ private Q_SLOTS:
         logOptions.logFile = logName;
         log.Open(logOptions);
         QVERIFY(log.IsOpen());
-        Options.Log.dropDetail = true;
+        m_work->options.Log.dropDetail = true;
+        m_work->ApplyOptions();
         View().SetLog(&log);
 
         QVERIFY(DragFiles(View(), {m_root + QStringLiteral("/top/a"), m_root + QStringLiteral("/top/y.log")}));
@@ -433,7 +435,8 @@ private Q_SLOTS:
         logOptions.create = true;
         logOptions.logFile = logName;
         log.Open(logOptions);
-        Options.Log.dropDetail = true;
+        m_work->options.Log.dropDetail = true;
+        m_work->ApplyOptions();
         View().SetLog(&log);
 
         QStatusBar bar;

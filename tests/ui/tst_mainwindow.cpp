@@ -2,7 +2,7 @@
 #include "TempSettings.h"
 #include "TreeBuilder.h"
 
-#include "containers/Options.h"
+#include "settings/Options.h"
 #include "containers/RecentDocuments.h"
 #include "engine/ReplTable.h"
 #include "engine/TableView.h"
@@ -500,7 +500,7 @@ void TestMainWindow::cancelDuringDrop()
     for (int i = 0; i < 50; ++i)
         QVERIFY(WriteFile(m_dir->filePath(QStringLiteral("d%1/f%2.txt").arg(i % 5).arg(i)), "x"));
     TTess32& window = MakeWindow();
-    Options.permanentResponse = true; // no modal working window
+    window.Options().permanentResponse = true; // no modal working window
     m_host.msgAnswers << mrYes;
     bool busyDuringDrop = false;
     connect(window.TreeView1(), &TDropView::OnDragDrop, this, [&] {
@@ -939,7 +939,7 @@ void TestMainWindow::folderCommandsDropTheCurrentFolder()
     FakeFolderPanes panes(m_dir->path());
     window.SetFolderPanes(&panes);
     QCOMPARE(window.findChild<QWidget*>(QStringLiteral("ShellSpace")), panes.FolderTreeWidget());
-    Options.permanentResponse = true;
+    window.Options().permanentResponse = true;
 
     window.findChild<QAbstractButton*>(QStringLiteral("SBDragDrop"))->click();
     QTRY_VERIFY(window.Tree().idle);

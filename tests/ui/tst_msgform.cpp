@@ -1,4 +1,3 @@
-#include "containers/Options.h"
 #include "system/MessageKinds.h"
 #include "ui/dialogs/HelpOpener.h"
 #include "ui/dialogs/MsgForm.h"
@@ -91,7 +90,7 @@ class TestMsgForm : public QObject {
 private Q_SLOTS:
     void init()
     {
-        Options.shiftOut = false;
+        SetKeepWindowsOnScreen(true);
         SetMainWindow(nullptr);
     }
 
@@ -365,7 +364,7 @@ private Q_SLOTS:
         QFETCH(QRect, mainWindow);
         QFETCH(bool, shiftOut);
         QFETCH(bool, heldAtRightEdge);
-        Options.shiftOut = shiftOut;
+        SetKeepWindowsOnScreen(!shiftOut);
         QWidget main;
         if (!mainWindow.isNull()) {
             main.setGeometry(mainWindow);
@@ -408,7 +407,7 @@ private Q_SLOTS:
     void movedBeyondTheRightEdge()
     {
         QFETCH(bool, shiftOut);
-        Options.shiftOut = shiftOut;
+        SetKeepWindowsOnScreen(!shiftOut);
         const QRect screen = ScreenArea(MsgForm());
         const int wantedX = screen.right() - 20;
         bool settled = false;

@@ -1,6 +1,6 @@
 #include "TempSettings.h"
 
-#include "containers/Options.h"
+#include "settings/Options.h"
 #include "selection/TagTree.h"
 #include "system/MessageKinds.h"
 #include "ui/dialogs/MsgForm.h"
@@ -52,7 +52,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        Options = TOptions();
+        SetKeepWindowsOnScreen(true);
         m_settings = std::make_unique<test::TempSettings>();
     }
 
@@ -60,7 +60,7 @@ private Q_SLOTS:
     {
         SetMainWindow(nullptr);
         m_settings.reset();
-        Options = TOptions();
+        SetKeepWindowsOnScreen(true);
         QCOMPARE(TWorking::ShownCount(), 0);
     }
 
@@ -167,7 +167,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, shiftOut);
         QFETCH(QPoint, expected);
-        Options.shiftOut = shiftOut;
+        SetKeepWindowsOnScreen(!shiftOut);
         TTagTree tree;
         TStatusForm form(tree);
         form.show();

@@ -1,5 +1,5 @@
-#include "containers/Options.h"
-#include "containers/Registry.h"
+#include "settings/Options.h"
+#include "settings/Registry.h"
 #include "system/MessageKinds.h"
 #include "ui/dialogs/ReplaceForm.h"
 #include "ui/dialogs/WindowPlacement.h"
@@ -75,7 +75,7 @@ class TestReplaceForm : public QObject {
 private Q_SLOTS:
     void init()
     {
-        Options.shiftOut = false;
+        SetKeepWindowsOnScreen(true);
         ClearStoredGeometry();
     }
 
@@ -315,7 +315,7 @@ private Q_SLOTS:
     void keptOnScreen()
     {
         QFETCH(bool, shiftOut);
-        Options.shiftOut = shiftOut;
+        SetKeepWindowsOnScreen(!shiftOut);
         TReplaceForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -1,6 +1,6 @@
 #include "ui/dialogs/ReplaceForm.h"
 
-#include "containers/Options.h"
+#include "settings/Options.h"
 #include "system/MessageKinds.h"
 #include "ui/dialogs/WindowPlacement.h"
 

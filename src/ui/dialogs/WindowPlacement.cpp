@@ -1,6 +1,5 @@
 #include "ui/dialogs/WindowPlacement.h"
 
-#include "containers/Options.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -76,9 +75,18 @@ QPoint CentredPosition(const QSize& frameSize)
             over.top() + (over.height() - frameSize.height()) / 2};
 }
 
+namespace {
+bool g_keepWindowsOnScreen = true; // the user-interface thread's only
+} // namespace
+
 bool KeepWindowsOnScreen()
 {
-    return !Options.shiftOut;
+    return g_keepWindowsOnScreen;
+}
+
+void SetKeepWindowsOnScreen(bool keep)
+{
+    g_keepWindowsOnScreen = keep;
 }
 
 TScreenGuard::TScreenGuard(QWidget* window, Rule rule, std::function<bool()> active)

@@ -36,7 +36,9 @@ QRect ClipToArea(QRect frame, const QRect& area);
 QPoint CentredPosition(const QSize& frameSize);
 
 // True while windows are to be kept on the screen (the "shift out" option off).
+// The main window sets it from its options; on until then.
 bool KeepWindowsOnScreen();
+void SetKeepWindowsOnScreen(bool keep);
 
 // Keeps one top-level window on the screen while it is moved or sized, by the
 // user or by the program. The correction runs only while the condition holds

@@ -516,7 +516,7 @@ void TStringDropGrid::LoadDropped(const QString& fileName)
         if (m_loadHandler)
             m_loadHandler(fileName);
         else if (m_context)
-            SBrpLoadClick(*m_context, fileName);
+            Load(*m_context, fileName);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "ui/main/DesktopHost.h"
 
+#include "system/Launcher.h"
+#include "system/PlatformFacts.h"
 #include "ui/dialogs/MsgForm.h"
 #include "ui/dialogs/ReplaceForm.h"
 #include "ui/dialogs/WaitWindow.h"
@@ -116,6 +118,16 @@ void TDesktopHost::ReportException(const QString& text)
 {
     if (m_reporter)
         m_reporter->MyExceptionHandlerStr(text);
+}
+
+void TDesktopHost::EditLog(const QString& fileName)
+{
+    if (m_answers) {
+        m_answers->EditLog(fileName);
+        return;
+    }
+    const PlatformFacts& facts = PlatformFacts::Current();
+    TExecute::Start(facts.openerDirectory + facts.openerName, 0, fileName);
 }
 
 void TDesktopHost::ProcessEvents()

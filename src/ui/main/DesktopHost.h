@@ -63,6 +63,7 @@ public:
     void EndBusy() override;
     void SetTotalsText(const QString& text, bool visible) override;
     void ReportException(const QString& text) override;
+    void EditLog(const QString& fileName) override;
 
     void ProcessEvents() override;
     Qt::KeyboardModifiers KeyboardModifiers() const override;

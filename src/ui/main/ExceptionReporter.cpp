@@ -1,6 +1,5 @@
 #include "ui/main/ExceptionReporter.h"
 
-#include "containers/Options.h"
 #include "log/Log.h"
 #include "system/Host.h"
 #include "system/MessageKinds.h"
@@ -68,7 +67,7 @@ void TExceptionReporter::Report(const QString& what)
     const QString line = QString::number(code) + QLatin1Char(':') + SysErrorName(code)
                          + QStringLiteral("- unexpected runtime exception error with ") + what;
     if (m_log && m_log->IsOpen())
-        m_log->WriteEvent(line.toLocal8Bit(), Options.Log.everything);
+        m_log->WriteEvent(line.toLocal8Bit(), m_log->options().everything);
     // While the window is being made there is nobody to ask; the terminal
     // still hears of it.
     if (m_creating || !m_flags.started) {

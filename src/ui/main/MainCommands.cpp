@@ -1,7 +1,7 @@
 #include "ui/main/MainCommands.h"
 
 #include "containers/FullStateContainer.h"
-#include "containers/Options.h"
+#include "settings/Options.h"
 #include "containers/ReplacementContainer.h"
 #include "engine/ReplTable.h"
 #include "engine/ReplaceOperation.h"
@@ -231,8 +231,9 @@ void TMainCommands::Wire()
 
 void TMainCommands::RunOperation(bool preview)
 {
-    TReplaceOperation operation(m_window.Table(), m_window.Tree(), m_window.host(), m_window.Log(),
-                                m_window.Flags());
+    TWorkspace& work = m_window.Work();
+    TReplaceOperation operation(work.OperationOptions(), work.table, work.tree, m_window.host(), work.log,
+                                work.flags);
     m_window.SetRunningOperation(&operation);
     try {
         operation.RunCommand(preview);
@@ -258,7 +259,7 @@ void TMainCommands::SBPreviewClick()
 void TMainCommands::RunFullSave(const QString& name)
 {
     TContainerContext context = m_window.ContainerContext();
-    tess::SbFullSaveClick(context, name);
+    tess::SaveFullState(context, name);
     if (TGridCommands* grid = m_window.Grid())
         grid->PlaceEditorOnFirstCell();
 }
@@ -293,7 +294,7 @@ void TMainCommands::Help2Click()
 void TMainCommands::SaveGrid(const QString& name)
 {
     TContainerContext context = m_window.ContainerContext();
-    tess::SBrpSaveClick(context, name);
+    tess::Save(context, name);
     if (TGridCommands* grid = m_window.Grid())
         grid->PlaceEditorOnFirstCell();
 }
@@ -316,14 +317,14 @@ void TMainCommands::LoadContainerFile(const QString& fileName)
     if (fileName.isEmpty())
         return;
     TContainerContext context = m_window.ContainerContext();
-    tess::SBrpLoadClick(context, fileName);
+    tess::Load(context, fileName);
     UpdateRowButtons();
 }
 
 void TMainCommands::RegExpToggleClick(bool on)
 {
     // The button and the menu item show the one option.
-    Options.Repl.assumeRegexp = on;
+    m_window.Options().Repl.assumeRegexp = on;
     m_window.Controls().RegExpToggle->setChecked(on);
     if (QAction* item = Item("mnuAssumeRegExp"))
         item->setChecked(on);

@@ -27,12 +27,12 @@
 namespace tess {
 
 TTess32::TTess32(Host* answers, QWidget* parent)
-    : QMainWindow(parent), m_host(this), m_reporter(m_host, m_flags), m_log(m_host, m_flags)
+    : QMainWindow(parent), m_host(this), m_work(m_host), m_reporter(m_host, m_work.flags)
 {
     m_host.SetReporter(&m_reporter);
     SetMainWindow(this);
     setObjectName(QStringLiteral("Tess32"));
-    m_reporter.SetLog(&m_log);
+    m_reporter.SetLog(&m_work.log);
     FormCreate(answers);
 }
 
@@ -46,25 +46,18 @@ TTess32::~TTess32()
         if (child != m_busyState && !qobject_cast<QLayout*>(child))
             delete child;
     }
-    m_table.SetView(nullptr);
-    m_log.Close();
     if (MainWindow() == this)
         SetMainWindow(nullptr);
 }
 
-TTagTree& TTess32::Tree() const
-{
-    return m_controls.TreeView1->Tree();
-}
-
 TContainerContext TTess32::ContainerContext()
 {
-    return TContainerContext{m_table, Tree(), m_host, m_flags, m_files, &m_log, this, nullptr};
+    return m_work.ContainerContext(this);
 }
 
 TTreeFileContext TTess32::TreeFileContext()
 {
-    return TTreeFileContext{Tree(), m_host, m_flags, &m_log, &m_files, nullptr};
+    return m_work.TreeFileContext();
 }
 
 // ---------------------------------------------------------------------------
@@ -95,8 +88,8 @@ void TTess32::SetFolderPanes(TFolderPanes* panes)
     ReplacePlaceHolder(m_controls.FileListBox1, panes->FileListWidget());
     m_controls.FileListBox1 = panes->FileListWidget();
     m_busyState->Register(m_controls.FileListBox1, NeedIdle);
-    panes->SetShowGlyphs(Options.showGlyphs);
-    panes->SetFileListMask(m_fileFlags.Mask());
+    panes->SetShowGlyphs(m_work.options.showGlyphs);
+    panes->SetFileListMask(m_work.fileFlags.Mask());
     m_busyState->SetHasFolderPanes(true);
 }
 
@@ -128,7 +121,7 @@ void TTess32::EndBusy()
 
 void TTess32::SetStarted()
 {
-    m_flags.started = true;
+    m_work.flags.started = true;
 }
 
 void TTess32::SetEnded()
@@ -169,7 +162,7 @@ QString TTess32::AskFileName(TFileDialog dialog)
     chooser.setNameFilters(spec.filters);
     const QString remembered = m_dialogNames[index];
     QString directory = dialog == TFileDialog::OpenDialog2 || dialog == TFileDialog::SaveDialog2
-                            ? (m_treeOpenDirectory.isEmpty() ? Options.Hidden.treeDirectory : m_treeOpenDirectory)
+                            ? (m_treeOpenDirectory.isEmpty() ? m_work.options.Hidden.treeDirectory : m_treeOpenDirectory)
                             : m_containerOpenDirectory;
     if (!remembered.isEmpty()) {
         chooser.selectFile(remembered);
@@ -183,7 +176,7 @@ QString TTess32::AskFileName(TFileDialog dialog)
     if (dialog == TFileDialog::OpenDialog2 || dialog == TFileDialog::SaveDialog2) {
         m_treeOpenDirectory = QFileInfo(name).absolutePath();
         if (dialog == TFileDialog::OpenDialog2)
-            Options.Hidden.treeDirectory = m_treeOpenDirectory + QLatin1Char('/');
+            m_work.options.Hidden.treeDirectory = m_treeOpenDirectory + QLatin1Char('/');
     } else {
         m_containerOpenDirectory = QFileInfo(name).absolutePath();
     }
@@ -313,7 +306,7 @@ void TTess32::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         // Esc takes the keyboard to the cell editor when it is open.
-        if (TableView* view = m_table.View(); view && view->TextBeingEdited())
+        if (TableView* view = m_work.table.View(); view && view->TextBeingEdited())
             view->RefreshEditor();
         event->accept();
         return;

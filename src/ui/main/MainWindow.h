@@ -1,13 +1,8 @@
 #pragma once
 
 #include "containers/ContainerContext.h"
-#include "containers/Options.h"
-#include "engine/ReplTable.h"
-#include "log/Log.h"
-#include "selection/FileFlags.h"
-#include "system/CurrentFiles.h"
+#include "containers/Workspace.h"
 #include "system/Host.h"
-#include "system/RunFlags.h"
 #include "ui/main/DesktopHost.h"
 #include "ui/main/ExceptionReporter.h"
 #include "ui/main/Gauges.h"
@@ -59,13 +54,16 @@ public:
 
     // The program-wide parts.
     Host& host() { return m_host; }
-    TReplTable& Table() { return m_table; }
-    RunFlags& Flags() { return m_flags; }
-    TCurrentFiles& Files() { return m_files; }
-    TLog& Log() { return m_log; }
-    TFileFlags& FileFlags() { return m_fileFlags; }
+    TWorkspace& Work() { return m_work; }
+    // The live options record of the program.
+    TOptions& Options() { return m_work.options; }
+    TReplTable& Table() { return m_work.table; }
+    RunFlags& Flags() { return m_work.flags; }
+    TCurrentFiles& Files() { return m_work.files; }
+    TLog& Log() { return m_work.log; }
+    TFileFlags& FileFlags() { return m_work.fileFlags; }
     TDropView* TreeView1() const { return m_controls.TreeView1; }
-    TTagTree& Tree() const;
+    TTagTree& Tree() { return m_work.tree; }
     TBusyState& BusyState() const { return *m_busyState; }
     TExceptionReporter& Reporter() { return m_reporter; }
     const TMainControls& Controls() const { return m_controls; }
@@ -138,13 +136,9 @@ private:
     void FormShow();
     void PlaceDialogs();
 
-    RunFlags m_flags;
-    TCurrentFiles m_files;
-    TReplTable m_table;
-    TFileFlags m_fileFlags;
     TDesktopHost m_host;
+    TWorkspace m_work;
     TExceptionReporter m_reporter;
-    TLog m_log;
     TBusyState* m_busyState{};
     TFilterComboBox* m_filterCombo{};
     TMainControls m_controls;

@@ -2,7 +2,7 @@
 
 #include "ui/main/MainCommands.h"
 
-#include "containers/Options.h"
+#include "settings/Options.h"
 #include "engine/ReplaceOperation.h"
 #include "log/Log.h"
 #include "selection/TagTree.h"
@@ -44,7 +44,7 @@ bool TMainCommands::Confirm(const QString& message, const QString& comment)
 
 void TMainCommands::LogEverything(const QString& text)
 {
-    m_window.Log().WriteEvent(text.toLocal8Bit(), Options.Log.everything);
+    m_window.Log().WriteEvent(text.toLocal8Bit(), m_window.Options().Log.everything);
 }
 
 void TMainCommands::AddCancelClick()
@@ -113,10 +113,10 @@ bool TMainCommands::QuitSequence()
         flags.abortLoading = true;
         flags.interruptRequested = true;
         tree->Kill();
-        m_window.FileFlags().SaveToOptions();
-        SaveOptions(CaptureLayout(m_window));
+        m_window.Options().filter = m_window.FileFlags().Filter();
+        SaveOptions(m_window.Options(), CaptureLayout(m_window));
 
-        if (Options.promptOnQuit) {
+        if (m_window.Options().promptOnQuit) {
             const QString lose = QLatin1String(kLoseChanges);
             if (!m_window.Files().fullContainer.isEmpty()) {
                 if (Confirm(QStringLiteral("Do you wish to save the replacements grid and the tagged files list?"),

@@ -2,7 +2,7 @@
 
 #include "ui/main/MainWindow.h"
 
-#include "containers/Options.h"
+#include "settings/Options.h"
 #include "selection/TagTree.h"
 #include "system/PlatformFacts.h"
 #include "ui/browse/FilterComboBox.h"
@@ -37,17 +37,14 @@ void TTess32::FormCreate(Host* answers)
 
         // The controls, as the window's design holds them.
         m_busyState = new TBusyState(this);
-        auto* tree = new TDropView(m_host, this);
-        m_filterCombo = new TFilterComboBox(m_fileFlags, this);
+        auto* tree = new TDropView(m_work, m_host, this);
+        m_filterCombo = new TFilterComboBox(m_work.fileFlags, this);
         m_controls = BuildMainLayout(*this, tree, m_filterCombo);
         m_gauges = TGauges(m_controls.GlobalProgressBar, m_controls.LocalProgressBar);
         m_host.SetDisplays({m_controls.StatusBar1, &m_gauges, m_busyState, m_controls.StatusLabel});
         m_menus = BuildMainMenus(*this);
         m_commands = new TMainCommands(*this);
         m_commands->Wire();
-        tree->SetLog(&m_log);
-        tree->SetRunFlags(&m_flags);
-        tree->SetCurrentFiles(&m_files);
         tree->SetFilterCombo(m_filterCombo);
         tree->SetStatusBar(m_controls.StatusBar1);
         auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -74,7 +71,7 @@ void TTess32::FormCreate(Host* answers)
         m_reporter.Step(QStringLiteral("InitEditText"), [this] {
             // The grid with its cell editor; its pop-up menu copies the
             // editor's "&Edit" menu and "&Replacements".
-            auto* grid = new TStringDropGrid(m_table, m_host, m_flags, m_files, this);
+            auto* grid = new TStringDropGrid(m_work.table, m_host, m_work.flags, m_work.files, this);
             grid->SetLoadHandler([this](const QString& fileName) { m_commands->LoadContainerFile(fileName); });
             grid->Menu()->SetSourceMenus(m_menus.Edit1, m_menus.Replacements1);
             grid->Menu()->SetUpdateHandler([this] { m_commands->UpdateRowMenus(); });
@@ -87,39 +84,41 @@ void TTess32::FormCreate(Host* answers)
         });
         m_reporter.Step(QStringLiteral("GetWinDir"), [] { PlatformFacts::Current(); });
 
-        const TOptionsLoadResult found = LoadOptions(QDir::homePath());
+        const TOptionsLoadResult found = LoadOptions(m_work.options, QDir::homePath());
+        m_work.ApplyOptions();
+        SetKeepWindowsOnScreen(!m_work.options.shiftOut);
         SetOpenDirectories(found.containerOpenDirectory, found.treeOpenDirectory);
 
         m_reporter.Step(QStringLiteral("CreateReplaceLog"), [this] {
-            m_log.Open(Options.Log);
-            m_log.WriteEvent((VersionText() + QLatin1Char(' ') + BuildNote() + QStringLiteral(" successfully initialized."))
+            m_work.log.Open(m_work.options.Log);
+            m_work.log.WriteEvent((VersionText() + QLatin1Char(' ') + BuildNote() + QStringLiteral(" successfully initialized."))
                                  .toLocal8Bit(),
-                             Options.Log.everything);
+                             m_work.options.Log.everything);
         });
 
-        m_flags.replacing = false;
-        m_flags.loadingContainer = false;
-        m_flags.abortLoading = false;
-        m_flags.copying = false;
-        m_flags.interruptRequested = false;
-        m_files = TCurrentFiles{};
+        m_work.flags.replacing = false;
+        m_work.flags.loadingContainer = false;
+        m_work.flags.abortLoading = false;
+        m_work.flags.copying = false;
+        m_work.flags.interruptRequested = false;
+        m_work.files = TCurrentFiles{};
         // Clearing the table forgets the containers it came from.
-        m_table.SetClearedHandler([this] {
-            m_files.gridContainer.clear();
-            m_files.fullContainer.clear();
+        m_work.table.SetClearedHandler([this] {
+            m_work.files.gridContainer.clear();
+            m_work.files.fullContainer.clear();
         });
-        m_table.ClearTable();
+        m_work.table.ClearTable();
 
-        m_fileFlags.LoadFromOptions();
+        m_work.fileFlags.SetFilter(m_work.options.filter);
         m_commands->FilterComboBox1Change();
 
         setWindowTitle(VersionText());
         m_creationSize = size();
         setMinimumSize(m_creationSize);
 
-        m_controls.TreeView1->SetShowImages(Options.showTaggedGlyphs);
+        m_controls.TreeView1->SetShowImages(m_work.options.showTaggedGlyphs);
         if (m_folderPanes)
-            m_folderPanes->SetShowGlyphs(Options.showGlyphs);
+            m_folderPanes->SetShowGlyphs(m_work.options.showGlyphs);
 
         m_storedLayout = ReadMainWindowLayout();
         RestoreGeometry(*this, m_storedLayout);
@@ -145,7 +144,7 @@ void TTess32::FormShow()
         KeepLowerPaneInLimits();
 
         TReplaceForm::Instance();
-        m_fileFlags.EnsureUsableFilter();
+        m_work.fileFlags.EnsureUsableFilter();
         if (m_folderPanes)
             m_folderPanes->SetFolderTreeDirectory(m_folderPanes->FolderTreeDirectory());
     } catch (...) {

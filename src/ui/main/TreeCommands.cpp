@@ -2,7 +2,7 @@
 
 #include "ui/main/MainCommands.h"
 
-#include "containers/Options.h"
+#include "settings/Options.h"
 #include "engine/TableView.h"
 #include "selection/FileFlags.h"
 #include "selection/NodeRecords.h"
@@ -201,13 +201,13 @@ void TMainCommands::ViewFile(const QString& path)
 {
     // Failures of a viewer are the viewer's business.
     try {
-        if (!Options.defaultViewerOnly && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        if (!m_window.Options().defaultViewerOnly && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
             return;
-        QString viewer = AddPathDelimiter(Options.Hidden.viewerDirectory) + Options.Hidden.viewer;
-        if (Options.Hidden.viewer.isEmpty() || !QFileInfo(viewer).isFile()) {
+        QString viewer = AddPathDelimiter(m_window.Options().Hidden.viewerDirectory) + m_window.Options().Hidden.viewer;
+        if (m_window.Options().Hidden.viewer.isEmpty() || !QFileInfo(viewer).isFile()) {
             const PlatformFacts& facts = PlatformFacts::Current();
-            Options.Hidden.viewerDirectory = facts.openerDirectory;
-            Options.Hidden.viewer = facts.openerName;
+            m_window.Options().Hidden.viewerDirectory = facts.openerDirectory;
+            m_window.Options().Hidden.viewer = facts.openerName;
             viewer = facts.openerDirectory + facts.openerName;
         }
         TExecute::Start(viewer, 0, path);
@@ -238,7 +238,8 @@ void TMainCommands::FilterComboBox1Change()
     TFolderPanes* panes = m_window.FolderPanes();
     FollowSelectedFlag(
         m_window.FileFlags(), m_rememberedMask,
-        [panes](const QString& mask) { return panes ? panes->SetFileListMask(mask) : true; }, &m_window.Log());
+        [panes](const QString& mask) { return panes ? panes->SetFileListMask(mask) : true; }, &m_window.Log(),
+        m_window.Options().Log.interfaceEvents);
 }
 
 // ---------------------------------------------------------------------------
@@ -284,7 +285,7 @@ void TMainCommands::ShowDropViewPopup(const QPoint& position)
 void TMainCommands::TreeView1DragDrop()
 {
     m_window.BeginTreeBusy();
-    m_window.TreeView1()->SetMultithread(Options.permanentResponse);
+    m_window.TreeView1()->SetMultithread(m_window.Options().permanentResponse);
 }
 
 void TMainCommands::TreeView1DropFinished()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "containers/Options.h"
+#include "settings/Options.h"
 
 #include <QRect>
 

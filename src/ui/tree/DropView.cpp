@@ -1,6 +1,6 @@
 #include "ui/tree/DropView.h"
 
-#include "containers/Options.h"
+#include "containers/Workspace.h"
 #include "log/Log.h"
 #include "selection/Collector.h"
 #include "selection/MaskScan.h"
@@ -55,8 +55,9 @@ const QByteArray kDropCategory = QByteArrayLiteral("dragdrop");
 
 } // namespace
 
-TDropView::TDropView(Host& host, QWidget* parent)
-    : QTreeView(parent), m_host(host), m_tree(std::make_unique<TTagTree>())
+TDropView::TDropView(TWorkspace& work, Host& host, QWidget* parent)
+    : QTreeView(parent), m_work(work), m_host(host), m_tree(&work.tree), m_log(&work.log), m_flags(&work.flags),
+      m_files(&work.files)
 {
     setObjectName(QStringLiteral("TreeView1"));
     m_model = new TTagTreeModel(*m_tree, this);
@@ -284,7 +285,7 @@ void TDropView::RemoveLeadingPlaceholder()
 void TDropView::LogDrop(const QString& text)
 {
     if (m_log)
-        m_log->WriteEvent(text.toLocal8Bit(), kDropCategory, Options.Log.dropDetail);
+        m_log->WriteEvent(text.toLocal8Bit(), kDropCategory, m_work.options.Log.dropDetail);
 }
 
 void TDropView::BeginDrop(const QString& sourceName, Qt::KeyboardModifiers modifiers)
@@ -348,6 +349,8 @@ void TDropView::LoadTreeFiles(const TDropSource& source)
     // load, so that the readers do not offer to stop a drop that is none.
     m_tree->idle = true;
     TTreeFileContext context{*m_tree, m_host, m_flags ? *m_flags : m_ownFlags, m_log, m_files, nullptr};
+    context.logEverything = m_work.options.Log.everything;
+    context.treeDirectory = &m_work.options.Hidden.treeDirectory;
     const QString directory = source.DropDirectory();
     for (const QString& name : source.DropNames())
         LoadSelectionTree(JoinPath(directory, name), context);
@@ -379,7 +382,7 @@ void TDropView::RunDragDrop(TDropSource* source, Qt::KeyboardModifiers modifiers
             if (kind == TDropSource::Kind::FileList)
                 names = source->DropNames();
             collecting = true;
-            Collect(*m_tree, &m_host, m_recurse, names, masks, directory);
+            Collect(*m_tree, &m_host, m_work.CollectOptions(m_recurse), names, masks, directory);
         }
         WaitForDrop();
     } catch (...) {
@@ -404,7 +407,7 @@ void TDropView::DropWithMasks(TDropSource* source, const QString& directory, boo
             m_tree->idle = true;
         } else {
             collecting = true;
-            Collect(*m_tree, &m_host, recurse, names, masks, directory);
+            Collect(*m_tree, &m_host, m_work.CollectOptions(recurse), names, masks, directory);
         }
         WaitForDrop();
     } catch (...) {
@@ -436,9 +439,9 @@ void TDropView::RunShellDrop(const QStringList& paths, Qt::KeyboardModifiers mod
             const QFileInfo info(paths[i]);
             collecting = true;
             if (info.isDir()) {
-                Collect(*m_tree, &m_host, m_recurse, std::nullopt, QStringLiteral("*.*"), paths[i]);
+                Collect(*m_tree, &m_host, m_work.CollectOptions(m_recurse), std::nullopt, QStringLiteral("*.*"), paths[i]);
             } else {
-                Collect(*m_tree, &m_host, m_recurse, QStringList{info.fileName()}, QStringLiteral("*.*"),
+                Collect(*m_tree, &m_host, m_work.CollectOptions(m_recurse), QStringList{info.fileName()}, QStringLiteral("*.*"),
                         info.absolutePath());
             }
             PumpUntilIdle();

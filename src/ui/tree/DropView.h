@@ -19,6 +19,7 @@ class TLog;
 class TStatusForm;
 class TTagTree;
 class TTagTreeModel;
+class TWorkspace;
 class TTreeNode;
 struct TCurrentFiles;
 
@@ -34,16 +35,18 @@ class TDropView : public QTreeView {
     Q_OBJECT
 
 public:
-    // The host shows the collectors' failure report and tells the keyboard
-    // state; it must outlive the view.
-    explicit TDropView(Host& host, QWidget* parent = nullptr);
+    // The view shows the workspace's tree and collects drops into it with the
+    // workspace's options. The host shows the collectors' failure report and
+    // tells the keyboard state. Both must outlive the view.
+    TDropView(TWorkspace& work, Host& host, QWidget* parent = nullptr);
     ~TDropView() override;
 
     TTagTree& Tree() const { return *m_tree; }
     TTagTreeModel* TreeModel() const { return m_model; }
 
     // What the drops log to ("dragdrop" lines) and what a Shift-drop of
-    // selection tree files updates. None of them is owned.
+    // selection tree files updates: the workspace's unless others are given.
+    // None of them is owned.
     void SetLog(TLog* log);
     void SetRunFlags(RunFlags* flags) { m_flags = flags; }
     void SetCurrentFiles(TCurrentFiles* files) { m_files = files; }
@@ -130,8 +133,9 @@ private:
     void ApplySelection(const QModelIndex& index);
     void NoteExpansion(const QModelIndex& index, bool expanded);
 
+    TWorkspace& m_work;
     Host& m_host;
-    std::unique_ptr<TTagTree> m_tree;
+    TTagTree* m_tree;
     TTagTreeModel* m_model{};
     TLog* m_log{};
     RunFlags* m_flags{};

@@ -1,13 +1,11 @@
-#include "containers/Options.h"
+#include "settings/Options.h"
 
-#include "containers/Registry.h"
+#include "settings/Registry.h"
 #include "system/PlatformFacts.h"
 
 #include <QFileInfo>
 
 namespace tess {
-
-TOptions Options;
 
 namespace {
 
@@ -142,11 +140,14 @@ static void MigrateOldSettings()
         RegDeleteTree(oldRoot);
 }
 
-TOptionsLoadResult LoadOptions(const QString& shownDirectory)
+TOptionsLoadResult LoadOptions(TOptions& options, const QString& shownDirectory)
 {
     MigrateOldSettings();
+    return ReadOptions(options, shownDirectory);
+}
 
-    TOptions& o = Options;
+TOptionsLoadResult ReadOptions(TOptions& o, const QString& shownDirectory)
+{
     TOptionsLoadResult result;
 
     const QString repl = QStringLiteral("replacements");
@@ -221,10 +222,8 @@ TOptionsLoadResult LoadOptions(const QString& shownDirectory)
     return result;
 }
 
-void SaveOptions(const TMainWindowLayout& layout)
+void SaveOptions(const TOptions& o, const TMainWindowLayout& layout)
 {
-    const TOptions& o = Options;
-
     const QString repl = QStringLiteral("replacements");
     WriteOption(repl, QStringLiteral("always create backups"), o.Repl.alwaysCreateBackups);
     WriteOption(repl, QStringLiteral("create backups"), o.Repl.createBackups);

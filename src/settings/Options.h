@@ -33,8 +33,6 @@ struct TOptions {
     QString filter;   // the file flags filter list, "All files (*.*)|*.*" by default
 };
 
-extern TOptions Options;   // the one instance
-
 // The key that holds the four sections.
 inline constexpr char kOptionsKey[] = "\\Software\\Orbelin Inc.\\Tessarin-32";
 // The marker of backups made beside the files they back up.
@@ -77,13 +75,17 @@ struct TOptionsLoadResult {
     QString treeOpenDirectory;      // selection tree open dialog
 };
 
-// Migrates settings of earlier versions, then fills Options with the stored
+// Migrates settings of earlier versions, then fills options with the stored
 // values and their defaults. shownDirectory is the directory the shell folder
 // tree shows now: the startup directory when none is stored.
-TOptionsLoadResult LoadOptions(const QString& shownDirectory = QDir::homePath());
+TOptionsLoadResult LoadOptions(TOptions& options, const QString& shownDirectory = QDir::homePath());
 
-// Writes Options and the main window's layout; every failure is ignored, a
-// value that cannot be written is lost. "show intro" is not written.
-void SaveOptions(const TMainWindowLayout& layout);
+// Fills options as LoadOptions does, without migrating anything: the store
+// is only read.
+TOptionsLoadResult ReadOptions(TOptions& options, const QString& shownDirectory = QDir::homePath());
+
+// Writes the options and the main window's layout; every failure is ignored,
+// a value that cannot be written is lost. "show intro" is not written.
+void SaveOptions(const TOptions& options, const TMainWindowLayout& layout);
 
 } // namespace tess

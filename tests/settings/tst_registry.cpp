@@ -1,4 +1,4 @@
-#include "containers/Registry.h"
+#include "settings/Registry.h"
 
 #include "TempSettings.h"
 

@@ -1,6 +1,6 @@
-#include "containers/Options.h"
+#include "settings/Options.h"
 
-#include "containers/Registry.h"
+#include "settings/Registry.h"
 #include "system/PlatformFacts.h"
 
 #include "TempSettings.h"
@@ -137,6 +137,7 @@ class TestOptions : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TempSettings> m_settings;
+    TOptions m_options;
 
     // What the next start of the program sees: a fresh store holding only
     // the given current settings file.
@@ -146,10 +147,10 @@ class TestOptions : public QObject {
         QVERIFY(m_settings->writeFile(kOrg, kApp, currentFile));
     }
 
-    static TOptionsLoadResult loadFresh(const QString& shown = QStringLiteral("/shown"))
+    TOptionsLoadResult loadFresh(const QString& shown = QStringLiteral("/shown"))
     {
-        Options = TOptions{};
-        return LoadOptions(shown);
+        m_options = TOptions{};
+        return LoadOptions(m_options, shown);
     }
 
 private Q_SLOTS:
@@ -157,7 +158,7 @@ private Q_SLOTS:
     {
         m_settings = std::make_unique<TempSettings>();
         QVERIFY(m_settings->isValid());
-        Options = TOptions{};
+        m_options = TOptions{};
     }
     void cleanup() { m_settings.reset(); }
 
@@ -165,20 +166,20 @@ private Q_SLOTS:
     {
         const TOptionsLoadResult result = loadFresh(QStringLiteral("/home/someone"));
         for (const BoolOption& option : BoolOptions())
-            QVERIFY2(option.of(Options) == option.defaultValue, option.name);
-        QVERIFY(Options.showIntro);
-        QCOMPARE(Options.Repl.backupExtension, QStringLiteral("TSP"));
-        QCOMPARE(Options.Repl.backupLocation, QStringLiteral("[same location as original]"));
-        QCOMPARE(Options.filter, QStringLiteral("All files (*.*)|*.*"));
-        QCOMPARE(Options.Hidden.viewerDirectory, PlatformFacts::Current().openerDirectory);
-        QCOMPARE(Options.Hidden.viewer, PlatformFacts::Current().openerName);
-        QCOMPARE(Options.Hidden.viewer, QStringLiteral("xdg-open"));
-        QCOMPARE(Options.Hidden.startupDirectory, QStringLiteral("/home/someone"));
-        const THiddenOptions& h = Options.Hidden;
+            QVERIFY2(option.of(m_options) == option.defaultValue, option.name);
+        QVERIFY(m_options.showIntro);
+        QCOMPARE(m_options.Repl.backupExtension, QStringLiteral("TSP"));
+        QCOMPARE(m_options.Repl.backupLocation, QStringLiteral("[same location as original]"));
+        QCOMPARE(m_options.filter, QStringLiteral("All files (*.*)|*.*"));
+        QCOMPARE(m_options.Hidden.viewerDirectory, PlatformFacts::Current().openerDirectory);
+        QCOMPARE(m_options.Hidden.viewer, PlatformFacts::Current().openerName);
+        QCOMPARE(m_options.Hidden.viewer, QStringLiteral("xdg-open"));
+        QCOMPARE(m_options.Hidden.startupDirectory, QStringLiteral("/home/someone"));
+        const THiddenOptions& h = m_options.Hidden;
         const QStringList unstored{h.redirectDirectory, h.sheduleDirectory, h.macroDirectory,
                                    h.containerDirectory, h.treeDirectory};
         QCOMPARE(unstored, QStringList(5, QStringLiteral("-1")));
-        QCOMPARE(Options.Log.logFile, QStringLiteral("tessarin.log"));
+        QCOMPARE(m_options.Log.logFile, QStringLiteral("tessarin.log"));
         QVERIFY(result.containerOpenDirectory.isEmpty());
         QVERIFY(result.treeOpenDirectory.isEmpty());
         // Loading writes nothing: the first start leaves no settings behind.
@@ -215,7 +216,7 @@ private Q_SLOTS:
                 expected = false;
             else if (stored == "1")
                 expected = true;
-            QVERIFY2(option.of(Options) == expected, option.name);
+            QVERIFY2(option.of(m_options) == expected, option.name);
             QCOMPARE(ReadOptionBool(QLatin1String(option.section), QLatin1String(option.name),
                                     option.defaultValue),
                      expected);
@@ -261,14 +262,14 @@ private Q_SLOTS:
         restartWith(ini + '\n');
         loadFresh();
         const QMap<QString, QString> fields{
-            {QStringLiteral("ext"), Options.Repl.backupExtension},
-            {QStringLiteral("location"), Options.Repl.backupLocation},
-            {QStringLiteral("filter"), Options.filter},
-            {QStringLiteral("log"), Options.Log.logFile},
-            {QStringLiteral("startup"), Options.Hidden.startupDirectory},
-            {QStringLiteral("redirect"), Options.Hidden.redirectDirectory},
-            {QStringLiteral("shedule"), Options.Hidden.sheduleDirectory},
-            {QStringLiteral("macro"), Options.Hidden.macroDirectory},
+            {QStringLiteral("ext"), m_options.Repl.backupExtension},
+            {QStringLiteral("location"), m_options.Repl.backupLocation},
+            {QStringLiteral("filter"), m_options.filter},
+            {QStringLiteral("log"), m_options.Log.logFile},
+            {QStringLiteral("startup"), m_options.Hidden.startupDirectory},
+            {QStringLiteral("redirect"), m_options.Hidden.redirectDirectory},
+            {QStringLiteral("shedule"), m_options.Hidden.sheduleDirectory},
+            {QStringLiteral("macro"), m_options.Hidden.macroDirectory},
         };
         QVERIFY(fields.contains(field));
         QCOMPARE(fields.value(field), expected);
@@ -294,8 +295,8 @@ private Q_SLOTS:
         QFETCH(QString, viewer);
         restartWith("[hidden]\n" + ini + '\n');
         loadFresh();
-        QCOMPARE(Options.Hidden.viewerDirectory, viewerDirectory);
-        QCOMPARE(Options.Hidden.viewer, viewer);
+        QCOMPARE(m_options.Hidden.viewerDirectory, viewerDirectory);
+        QCOMPARE(m_options.Hidden.viewer, viewer);
     }
 
     void openDialogsStartInRememberedDirectoriesThatExist()
@@ -307,7 +308,7 @@ private Q_SLOTS:
         const TOptionsLoadResult result = loadFresh();
         QCOMPARE(result.containerOpenDirectory, containers.path());
         QVERIFY(result.treeOpenDirectory.isEmpty());
-        QCOMPARE(Options.Hidden.treeDirectory, QStringLiteral("/no/such/folder"));
+        QCOMPARE(m_options.Hidden.treeDirectory, QStringLiteral("/no/such/folder"));
     }
 
     void hiddenIntegers()
@@ -336,14 +337,14 @@ private Q_SLOTS:
                                       "case%20sensitive=1\n"));
         loadFresh();
 
-        QCOMPARE(Options.Hidden.viewerDirectory, QStringLiteral("/opt/view/"));
-        QCOMPARE(Options.Hidden.viewer, QStringLiteral("viewit"));
-        QCOMPARE(Options.lastDirectory, false);
-        QCOMPARE(Options.Repl.warnIfBinary, false);
-        QCOMPARE(Options.showGlyphs, false);
-        QCOMPARE(Options.Repl.caseSensitive, true);
-        QCOMPARE(Options.Repl.backupExtension, QStringLiteral("old"));
-        QCOMPARE(Options.Hidden.startupDirectory, QStringLiteral("/old/start"));
+        QCOMPARE(m_options.Hidden.viewerDirectory, QStringLiteral("/opt/view/"));
+        QCOMPARE(m_options.Hidden.viewer, QStringLiteral("viewit"));
+        QCOMPARE(m_options.lastDirectory, false);
+        QCOMPARE(m_options.Repl.warnIfBinary, false);
+        QCOMPARE(m_options.showGlyphs, false);
+        QCOMPARE(m_options.Repl.caseSensitive, true);
+        QCOMPARE(m_options.Repl.backupExtension, QStringLiteral("old"));
+        QCOMPARE(m_options.Hidden.startupDirectory, QStringLiteral("/old/start"));
         QCOMPARE(ReadMainWindowLayout().width, 640);
 
         // Under the new names in the current key; the values missing in the
@@ -366,7 +367,7 @@ private Q_SLOTS:
         const QByteArray after = m_settings->readFile(kOrg, kApp);
         loadFresh();
         QCOMPARE(m_settings->readFile(kOrg, kApp), after);
-        QCOMPARE(Options.Hidden.viewer, QStringLiteral("viewit"));
+        QCOMPARE(m_options.Hidden.viewer, QStringLiteral("viewit"));
     }
 
     void secondGenerationSettingsReplaceCurrentOnes()
@@ -378,11 +379,11 @@ private Q_SLOTS:
                                       "[leftover]\nx=1\n"));
         QVERIFY(m_settings->writeFile(kOrg, kApp, "[log]\nlog%20file=current.log\nappend=0\n"));
         loadFresh();
-        QCOMPARE(Options.Log.create, true);
-        QCOMPARE(Options.Log.logFile, QStringLiteral("old.log"));
-        QCOMPARE(Options.Log.append, false); // current values not in the old key stay
-        QCOMPARE(Options.Hidden.viewer, QStringLiteral("v2"));
-        QCOMPARE(Options.shiftOut, true);
+        QCOMPARE(m_options.Log.create, true);
+        QCOMPARE(m_options.Log.logFile, QStringLiteral("old.log"));
+        QCOMPARE(m_options.Log.append, false); // current values not in the old key stay
+        QCOMPARE(m_options.Hidden.viewer, QStringLiteral("v2"));
+        QCOMPARE(m_options.shiftOut, true);
         QCOMPARE(m_settings->files(), QStringList{QStringLiteral("Orbelin Inc./Tessarin-32.conf")});
     }
 
@@ -392,15 +393,15 @@ private Q_SLOTS:
                                       "[1.x]\nViewer=first\nViewerDirectory=/1/\n"
                                       "[second%20generation]\nhidden\\viewer=second\nlog\\create=1\n"));
         loadFresh();
-        QCOMPARE(Options.Hidden.viewer, QStringLiteral("first"));
-        QCOMPARE(Options.Hidden.viewerDirectory, QStringLiteral("/1/"));
-        QCOMPARE(Options.Log.create, true);
+        QCOMPARE(m_options.Hidden.viewer, QStringLiteral("first"));
+        QCOMPARE(m_options.Hidden.viewerDirectory, QStringLiteral("/1/"));
+        QCOMPARE(m_options.Log.create, true);
         QCOMPARE(m_settings->files(), QStringList{QStringLiteral("Orbelin Inc./Tessarin-32.conf")});
     }
 
     void saveThenLoadRestoresTheRecord()
     {
-        TOptions& o = Options;
+        TOptions& o = m_options;
         o = TOptions{};
         for (const BoolOption& option : BoolOptions())
             option.of(o) = !option.defaultValue;
@@ -423,7 +424,7 @@ private Q_SLOTS:
         layout.filWidth = 180;
         layout.startupDirectory = QStringLiteral("/tree/now");
         const TOptions saved = o;
-        SaveOptions(layout);
+        SaveOptions(m_options, layout);
 
         const auto disk = m_settings->valuesOnDisk(kOrg, kApp);
         QStringList expectedKeys = SaveOrder();
@@ -435,13 +436,13 @@ private Q_SLOTS:
         restartWith(m_settings->readFile(kOrg, kApp));
         loadFresh(QStringLiteral("/elsewhere"));
         for (const BoolOption& option : BoolOptions())
-            QVERIFY2(option.of(Options) == option.of(const_cast<TOptions&>(saved)), option.name);
-        QCOMPARE(Options.showIntro, true);
-        QCOMPARE(Options.Repl.backupExtension, saved.Repl.backupExtension);
-        QCOMPARE(Options.Repl.backupLocation, QStringLiteral("[same location as original]"));
-        QCOMPARE(Options.filter, saved.filter);
-        QCOMPARE(Options.Log.logFile, saved.Log.logFile);
-        const THiddenOptions& h = Options.Hidden;
+            QVERIFY2(option.of(m_options) == option.of(const_cast<TOptions&>(saved)), option.name);
+        QCOMPARE(m_options.showIntro, true);
+        QCOMPARE(m_options.Repl.backupExtension, saved.Repl.backupExtension);
+        QCOMPARE(m_options.Repl.backupLocation, QStringLiteral("[same location as original]"));
+        QCOMPARE(m_options.filter, saved.filter);
+        QCOMPARE(m_options.Log.logFile, saved.Log.logFile);
+        const THiddenOptions& h = m_options.Hidden;
         QCOMPARE((QStringList{h.redirectDirectory, h.containerDirectory, h.treeDirectory, h.macroDirectory,
                               h.sheduleDirectory, h.viewer, h.viewerDirectory, h.startupDirectory}),
                  (QStringList{QStringLiteral("/redirect"), QStringLiteral("/containers"),
@@ -458,7 +459,7 @@ private Q_SLOTS:
     {
         restartWith("[hidden]\nstartup%20directory=/was/here\n");
         loadFresh();
-        SaveOptions(TMainWindowLayout{});
+        SaveOptions(m_options, TMainWindowLayout{});
         QCOMPARE(m_settings->valuesOnDisk(kOrg, kApp).value(QStringLiteral("hidden/startup directory")),
                  QVariant(QStringLiteral("/was/here")));
     }
@@ -467,10 +468,10 @@ private Q_SLOTS:
     void unstoredDirectoriesStayMissingAcrossASave()
     {
         loadFresh();
-        SaveOptions(TMainWindowLayout{});
+        SaveOptions(m_options, TMainWindowLayout{});
         restartWith(m_settings->readFile(kOrg, kApp));
         loadFresh();
-        QCOMPARE(Options.Hidden.containerDirectory, QStringLiteral("-1"));
+        QCOMPARE(m_options.Hidden.containerDirectory, QStringLiteral("-1"));
         QCOMPARE(ReadMainWindowLayout().width, -1);
     }
 
@@ -480,8 +481,8 @@ private Q_SLOTS:
     void saveThatFailsPartWayLosesOnlyTheRest()
     {
         loadFresh();
-        Options.Hidden.redirectDirectory = QString(40, QLatin1Char('r'));
-        SaveOptions(TMainWindowLayout{});
+        m_options.Hidden.redirectDirectory = QString(40, QLatin1Char('r'));
+        SaveOptions(m_options, TMainWindowLayout{});
         const auto intended = m_settings->valuesOnDisk(kOrg, kApp);
         QCOMPARE(intended.size(), SaveOrder().size());
 
@@ -492,7 +493,7 @@ private Q_SLOTS:
         rlimit limit = oldLimit;
         limit.rlim_cur = 900;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
-        SaveOptions(TMainWindowLayout{});
+        SaveOptions(m_options, TMainWindowLayout{});
         setrlimit(RLIMIT_FSIZE, &oldLimit);
         std::signal(SIGXFSZ, oldHandler);
 
@@ -518,9 +519,9 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_settings->fileOf(kOldOrg, kApp)));
         loadFresh();
         for (const BoolOption& option : BoolOptions())
-            QVERIFY2(option.of(Options) == option.defaultValue, option.name);
-        QCOMPARE(Options.Log.logFile, QStringLiteral("tessarin.log"));
-        SaveOptions(TMainWindowLayout{});
+            QVERIFY2(option.of(m_options) == option.defaultValue, option.name);
+        QCOMPARE(m_options.Log.logFile, QStringLiteral("tessarin.log"));
+        SaveOptions(m_options, TMainWindowLayout{});
         QVERIFY(QFileInfo(m_settings->fileOf(kOrg, kApp)).isDir());
     }
 
@@ -529,9 +530,9 @@ private Q_SLOTS:
         static const char garbled[] = "\x00\xff[[log\n=\n\x01\x02]]\n[log]\ncreate=1\n[\nappend";
         restartWith(QByteArray(garbled, sizeof(garbled) - 1));
         loadFresh();
-        QCOMPARE(Options.Log.create, true);
-        QCOMPARE(Options.Log.append, true);
-        QCOMPARE(Options.Repl.backupExtension, QStringLiteral("TSP"));
+        QCOMPARE(m_options.Log.create, true);
+        QCOMPARE(m_options.Log.append, true);
+        QCOMPARE(m_options.Repl.backupExtension, QStringLiteral("TSP"));
     }
 };
 

@@ -1,0 +1,30 @@
+#include "containers/OptionValues.h"
+
+namespace tess {
+
+TOperationOptions OperationOptionsOf(const TOptions& options)
+{
+    const TReplOptions& repl = options.Repl;
+    TOperationOptions values;
+    values.match = {repl.caseSensitive, repl.wholeWordsOnly, repl.replacePrompt, repl.includeSource};
+    values.assumeRegexp = repl.assumeRegexp;
+    values.file.warnIfBinary = repl.warnIfBinary;
+    values.file.createBackups = repl.createBackups;
+    values.file.alwaysCreateBackups = repl.alwaysCreateBackups;
+    values.file.attributeCare = repl.attributeCare;
+    values.file.backup = {repl.backupExtension, repl.backupLocation, repl.overwriteBackups};
+    values.log = options.Log;
+    return values;
+}
+
+TTreeOptions TreeOptionsOf(const TOptions& options)
+{
+    return {options.parallelDragDrop, options.Log.dropDetail};
+}
+
+TCollectOptions CollectOptionsOf(const TOptions& options, bool recurse)
+{
+    return {recurse, options.parallelDragDrop, options.sortedTaggedList};
+}
+
+} // namespace tess

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/MatchState.h"
+#include "log/LogOptions.h"
+
+#include <QString>
+
+namespace tess {
+
+// Where and how backups are made.
+struct TBackupOptions {
+    QString extension;   // without its dot
+    QString location;    // a root folder, or "[same location as original]"
+    bool overwrite = false;
+};
+
+// What the processing of one file does besides matching.
+struct TFileOptions {
+    bool warnIfBinary = false;
+    bool createBackups = false;       // for modified files
+    bool alwaysCreateBackups = false; // also for files left as they were
+    bool attributeCare = false;       // ask before writing a protected file
+    TBackupOptions backup;
+};
+
+// Everything a replacements operation reads of the options, taken when it is
+// made: a run never sees the options change under it.
+struct TOperationOptions {
+    TMatchOptions match;
+    bool assumeRegexp = false; // shown in the job header
+    TFileOptions file;
+    TLogOptions log;
+};
+
+} // namespace tess
