@@ -12,6 +12,12 @@ PlatformFacts PlatformFacts::Gather()
     PlatformFacts facts;
     facts.openerDirectory = QStringLiteral("/usr/bin/");
     facts.openerName = QStringLiteral("xdg-open");
+    const QString opener = qEnvironmentVariable("TESS32_OPENER");
+    if (opener.startsWith(QLatin1Char('/')) && !opener.endsWith(QLatin1Char('/'))) {
+        const qsizetype slash = opener.lastIndexOf(QLatin1Char('/'));
+        facts.openerDirectory = opener.left(slash + 1);
+        facts.openerName = opener.mid(slash + 1);
+    }
     facts.computerName = QSysInfo::machineHostName();
     if (facts.computerName.isEmpty())
         facts.computerName = QStringLiteral("This computer");

@@ -35,6 +35,7 @@ class TestCli : public QObject {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
+        env.insert(QStringLiteral("TESS32_OPENER"), Path(QStringLiteral("opener.sh")));
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(m_dir.path());
         process.start(QStringLiteral(TESS32_PATH), args);
@@ -114,6 +115,27 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(Path(QStringLiteral("work/a.txt"))), QByteArray("the dog sat on the rug"));
         QCOMPARE(ReadFile(Path(QStringLiteral("work/a.txt.TSP"))), QByteArray("the cat sat on the mat"));
         QCOMPARE(ReadFile(Path(QStringLiteral("work/c.log"))), QByteArray("cat"));
+    }
+
+    // A script never gets an editor window, whatever the desktop's stored
+    // log options say: the opener is not started, the log's path is told.
+    void applyStartsNoEditorForTheLog()
+    {
+        const QString marker = Path(QStringLiteral("opened"));
+        WriteFile(Path(QStringLiteral("opener.sh")), "#!/bin/sh\necho \"$1\" > '" + QFile::encodeName(marker) + "'\n");
+        QVERIFY(QFile::setPermissions(Path(QStringLiteral("opener.sh")), QFile::ReadOwner | QFile::ExeOwner));
+        const QString logFile = Path(QStringLiteral("run.log"));
+        WriteFile(Path(QStringLiteral("config/Orbelin Inc./Tessarin-32.conf")),
+                  "[log]\ncreate=1\nedit=1\nlog%20file=" + QFile::encodeName(logFile) + "\n");
+        WriteFile(Path(QStringLiteral("work/a.txt")), "cat");
+        Save(QStringLiteral("t.rpl"), "cat\tdog\n");
+
+        const Result result = Run({QStringLiteral("apply"), Path(QStringLiteral("t.rpl")), Path(QStringLiteral("work"))});
+        QCOMPARE(result.code, 0);
+        QCOMPARE(ReadFile(Path(QStringLiteral("work/a.txt"))), QByteArray("dog"));
+        QVERIFY(QFileInfo::exists(logFile));
+        QVERIFY(result.err.contains("log written to " + QFile::encodeName(logFile)));
+        QVERIFY(!QFileInfo::exists(marker));
     }
 
     void previewLeavesTheDiskAlone()

@@ -139,6 +139,33 @@ private Q_SLOTS:
         QCOMPARE(job.LogLines(), expected);
     }
 
+    // Which program shows the log is the front end's choice: the operation
+    // only asks its host, once, when the log is made and to be edited.
+    void logEditingGoesToTheHost_data()
+    {
+        QTest::addColumn<bool>("create");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("made and edited") << true << true << true;
+        QTest::newRow("made only") << true << false << false;
+        QTest::newRow("edit without a log") << false << true << false;
+    }
+
+    void logEditingGoesToTheHost()
+    {
+        QFETCH(bool, create);
+        QFETCH(bool, edit);
+        QFETCH(bool, asked);
+        Job job;
+        job.options.log.create = create;
+        job.options.log.edit = edit;
+        job.Tag(QStringLiteral("a.txt"), "cat");
+        job.Row(1, "cat", "dog");
+        job.Run();
+        QCOMPARE(job.host.editedLogs, asked ? QStringList{job.options.log.logFile} : QStringList{});
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("a.txt"))), QByteArray("dog"));
+    }
+
     void backupOptions_data()
     {
         QTest::addColumn<bool>("always");
