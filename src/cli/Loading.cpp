@@ -4,6 +4,7 @@
 #include "containers/FullStateContainer.h"
 #include "containers/ReplacementContainer.h"
 #include "formats/ContainerFields.h"
+#include "formats/ContainerFormat.h"
 #include "selection/SelectionTreeFile.h"
 
 #include <QFile>
@@ -29,9 +30,13 @@ int SignatureOf(const QString& name)
     return SignatureVersion(file.read(11)).value_or(-1);
 }
 
-bool IsFullStateFormat(int format)
+bool HoldsFullState(const QString& name)
 {
-    return format == 157 || format == 170 || (format >= 172 && format <= 175);
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const TReadResult<TContainerLayout> layout = ReadContainerLayout(file, name);
+    return !layout.HasError() && layout.Value().fullState;
 }
 
 bool LoadIntoSession(Session& session, const QString& name, bool asTree)

@@ -13,8 +13,9 @@ FileKind KindOfName(const QString& name);
 // The format id of a file's signature, or -1 when it has none.
 int SignatureOf(const QString& name);
 
-// Whether a format id is that of a full state container (rows and a tree).
-bool IsFullStateFormat(int format);
+// Whether the file is a full state container (rows and a tree) of a format
+// this program reads.
+bool HoldsFullState(const QString& name);
 
 // Loads a file into the session as the desktop program's Load command does:
 // a selection tree file (asTree) into the tree, anything else through the

@@ -171,7 +171,7 @@ int RunShow(const QStringList& args)
     session.host.quiet = json;
     const bool ok = LoadIntoSession(session, file, asTree);
     const int format = SignatureOf(file);
-    const bool withTree = asTree || IsFullStateFormat(format);
+    const bool withTree = asTree || HoldsFullState(file);
     if (json) {
         const QByteArray text =
             QJsonDocument(Report(session, asTree, format, ok, withTree)).toJson(QJsonDocument::Compact) + "\n";
