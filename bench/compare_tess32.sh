@@ -17,16 +17,8 @@ work=${6:-/tmp/tess-bench}
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package time)"; exit 2; }
 [ -x build/bench/make_corpus ] || bash scripts/setup.sh
 
-export LC_ALL=C
-export XDG_CONFIG_HOME=$work/config # default options, whatever the user set
-mkdir -p "$work/config"
-corpus=$work/corpus-$files-$megabytes
-if [ ! -d "$corpus/corpus" ]; then
-    echo "generating $files files, $megabytes MB in $corpus"
-    rm -rf "$corpus"
-    build/bench/make_corpus "$corpus" "$files" "$megabytes"
-fi
-tables=$corpus/tables
+# shellcheck source=bench/corpus.sh
+source bench/corpus.sh
 
 # Wall seconds of one run on a fresh copy of the corpus.
 once() {

@@ -22,16 +22,8 @@ fi
 [ -x build/src/cli/tess32 ] && [ -x build/bench/make_corpus ] || bash scripts/setup.sh
 tess32=$PWD/build/src/cli/tess32
 
-export LC_ALL=C
-export XDG_CONFIG_HOME=$work/config # default options, whatever the user set
-corpus=$work/corpus-$files-$megabytes
-if [ ! -d "$corpus/corpus" ]; then
-    echo "generating $files files, $megabytes MB in $corpus"
-    rm -rf "$corpus"
-    build/bench/make_corpus "$corpus" "$files" "$megabytes"
-fi
-tables=$corpus/tables
-mkdir -p "$work/config"
+# shellcheck source=bench/corpus.sh
+source bench/corpus.sh
 printf '%-9s %-14s %9s %9s %9s %9s\n' table tool wall_s cpu_s peak_MB vs_sed
 
 # Runs a command on a fresh copy of the corpus in $work/$2; prints its figures.

@@ -1,0 +1,13 @@
+# Sourced by the benchmark scripts: the environment of a run and the corpus
+# of FILES files, MEGABYTES MB under WORK ($files, $megabytes, $work set by
+# the caller), generated once. Sets $corpus and $tables.
+export LC_ALL=C
+export XDG_CONFIG_HOME=$work/config # default options, whatever the user set
+mkdir -p "$work/config"
+corpus=$work/corpus-$files-$megabytes
+if [ ! -d "$corpus/corpus" ]; then
+    echo "generating $files files, $megabytes MB in $corpus"
+    rm -rf "$corpus"
+    build/bench/make_corpus "$corpus" "$files" "$megabytes"
+fi
+tables=$corpus/tables
