@@ -17,7 +17,9 @@
 #include "ui/main/BusyState.h"
 #include "ui/main/MainCommands.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/RowOptionCommands.h"
 #include "ui/main/StatusPanels.h"
+#include "ui/main/TreeCommands.h"
 #include "ui/main/WindowGeometry.h"
 #include "ui/tree/DropSource.h"
 #include "ui/tree/DropView.h"
@@ -169,6 +171,7 @@ private Q_SLOTS:
     void folderCommandsDropTheCurrentFolder();
     void fileFlagCommands();
     void gridSaveAndLoadReachTheirCommands();
+    void commandsFollowWhatOthersChanged();
     void hoverOverTheTreeShowsWhereFilesGo();
 
 private:
@@ -210,7 +213,7 @@ void TestMainWindow::cleanup()
 TTess32& TestMainWindow::MakeWindow()
 {
     m_window = std::make_unique<TTess32>(&m_host);
-    m_window->SetFileNameAsker([this](TFileDialog dialog) {
+    m_window->FileDialogs().SetAsker([this](TFileDialog dialog) {
         m_asked << int(dialog);
         return m_fileAnswers.isEmpty() ? QString() : m_fileAnswers.takeFirst();
     });
@@ -234,7 +237,7 @@ QString TestMainWindow::EnableLog()
 
 void TestMainWindow::SetRows(const QList<QByteArray>& sources)
 {
-    TReplTable& table = m_window->Table();
+    TReplTable& table = m_window->Work().table;
     if (TableView* view = table.View())
         view->HideEditor();
     for (int i = 0; i < sources.size(); ++i) {
@@ -262,13 +265,13 @@ void TestMainWindow::startUpLoadsOptionsBeforeTheLogLine()
     QCOMPARE(LogLines(log), (QStringList{QStringLiteral("log file created."),
                                          VersionText() + QLatin1Char(' ') + BuildNote()
                                              + QStringLiteral(" successfully initialized.")}));
-    QCOMPARE(window.Table().RecordCount(), 2);
-    QCOMPARE(window.Table().GetSource(0), QByteArray(TReplTable::HeaderSource));
+    QCOMPARE(window.Work().table.RecordCount(), 2);
+    QCOMPARE(window.Work().table.GetSource(0), QByteArray(TReplTable::HeaderSource));
     QCOMPARE(window.windowTitle(), QStringLiteral("Tessarin-32 NT/98 2.2"));
     QCOMPARE(window.minimumSize(), window.CreationSize());
     QCOMPARE(window.CreationSize(), QSize(TMainMeasures::kWidth, TMainMeasures::kHeight));
     QVERIFY(!window.Creating());
-    QVERIFY(!window.Flags().started);
+    QVERIFY(!window.Work().flags.started);
     QCOMPARE(window.objectName(), QStringLiteral("Tess32"));
     QVERIFY(window.Grid());
     QCOMPARE(window.findChild<QWidget*>(QStringLiteral("StringGrid1")), window.Grid()->Widget());
@@ -390,25 +393,25 @@ void TestMainWindow::busyStatesSwitchTheirControls()
     QFETCH(bool, offWhileBusy);
     TTess32& window = MakeWindow();
     // Everything that could be on is on: files are tagged, the folder panes exist.
-    TagPath(window.Tree(), m_dir->filePath(QStringLiteral("a.txt")));
+    TagPath(window.Work().tree, m_dir->filePath(QStringLiteral("a.txt")));
     FakeFolderPanes panes(m_dir->path());
     window.SetFolderPanes(&panes);
-    window.UpdateTreeCommands();
+    window.Commands().tree->UpdateTreeCommands();
     QVERIFY2(EnabledOf(window, name), "on while idle");
 
-    window.BeginTreeBusy();
+    window.BusyState().BeginTreeBusy();
     QCOMPARE(EnabledOf(window, name), !offWhileTreeBusy);
-    window.EndTreeBusy();
+    window.BusyState().EndTreeBusy();
     QVERIFY(EnabledOf(window, name));
 
-    window.BeginBusy();
+    window.BusyState().BeginBusy();
     QCOMPARE(EnabledOf(window, name), !offWhileBusy);
-    QVERIFY(!window.Tree().CanDelete);
-    QVERIFY(!window.TreeView1()->viewport()->acceptDrops());
-    window.EndBusy();
+    QVERIFY(!window.Work().tree.CanDelete);
+    QVERIFY(!window.Controls().TreeView1->viewport()->acceptDrops());
+    window.BusyState().EndBusy();
     QVERIFY(EnabledOf(window, name));
-    QVERIFY(window.Tree().CanDelete);
-    QVERIFY(window.TreeView1()->viewport()->acceptDrops());
+    QVERIFY(window.Work().tree.CanDelete);
+    QVERIFY(window.Controls().TreeView1->viewport()->acceptDrops());
 }
 
 void TestMainWindow::treeBusyNests()
@@ -417,30 +420,30 @@ void TestMainWindow::treeBusyNests()
     QWidget* cancel = window.Controls().AddCancel;
     QVERIFY(cancel->isHidden());
 
-    window.BeginTreeBusy();
-    window.BeginTreeBusy();
-    window.EndTreeBusy();
+    window.BusyState().BeginTreeBusy();
+    window.BusyState().BeginTreeBusy();
+    window.BusyState().EndTreeBusy();
     QVERIFY(!EnabledOf(window, QStringLiteral("SBGo")));
     QVERIFY(!cancel->isHidden());
 
-    window.EndTreeBusy();
+    window.BusyState().EndTreeBusy();
     QVERIFY(EnabledOf(window, QStringLiteral("SBGo")));
     QVERIFY(cancel->isHidden());
 
     // An end without its begin changes nothing.
-    window.EndTreeBusy();
+    window.BusyState().EndTreeBusy();
     QCOMPARE(window.BusyState().TreeBusyCount(), 0);
-    window.BeginTreeBusy();
+    window.BusyState().BeginTreeBusy();
     QVERIFY(!EnabledOf(window, QStringLiteral("SBGo")));
-    window.EndTreeBusy();
+    window.BusyState().EndTreeBusy();
 
     // The busy state holds a tree busy level of its own.
-    window.BeginBusy();
-    window.BeginTreeBusy();
-    window.EndTreeBusy();
+    window.BusyState().BeginBusy();
+    window.BusyState().BeginTreeBusy();
+    window.BusyState().EndTreeBusy();
     QVERIFY(!EnabledOf(window, QStringLiteral("SBGo")));
     QVERIFY(!EnabledOf(window, QStringLiteral("sbRpReverse")));
-    window.EndBusy();
+    window.BusyState().EndBusy();
     QVERIFY(EnabledOf(window, QStringLiteral("SBGo")));
     QVERIFY(cancel->isHidden());
 }
@@ -474,7 +477,7 @@ void TestMainWindow::cancelRequest()
     QFETCH(QStringList, logLines);
     const QString log = EnableLog();
     TTess32& window = MakeWindow();
-    RunFlags& flags = window.Flags();
+    RunFlags& flags = window.Work().flags;
     flags.loadingContainer = running == QLatin1String("loading");
     flags.copying = running == QLatin1String("copying");
     m_host.msgAnswers << answer;
@@ -489,7 +492,7 @@ void TestMainWindow::cancelRequest()
     QCOMPARE(bool(flags.interruptRequested), confirmed);
     QCOMPARE(bool(flags.abortLoading), confirmed && running == QLatin1String("loading"));
     QCOMPARE(bool(flags.abortCopying), confirmed && running == QLatin1String("copying"));
-    QCOMPARE(window.Tree().cancel.load(), confirmed);
+    QCOMPARE(window.Work().tree.cancel.load(), confirmed);
     if (confirmed)
         QCOMPARE(window.Controls().StatusBar1->StatusText(0), QStringLiteral("Ready."));
 }
@@ -500,10 +503,10 @@ void TestMainWindow::cancelDuringDrop()
     for (int i = 0; i < 50; ++i)
         QVERIFY(WriteFile(m_dir->filePath(QStringLiteral("d%1/f%2.txt").arg(i % 5).arg(i)), "x"));
     TTess32& window = MakeWindow();
-    window.Options().permanentResponse = true; // no modal working window
+    window.Work().options.permanentResponse = true; // no modal working window
     m_host.msgAnswers << mrYes;
     bool busyDuringDrop = false;
-    connect(window.TreeView1(), &TDropView::OnDragDrop, this, [&] {
+    connect(window.Controls().TreeView1, &TDropView::OnDragDrop, this, [&] {
         // The user presses Cancel as soon as the drop runs.
         QMetaObject::invokeMethod(
             window.Controls().AddCancel,
@@ -514,15 +517,15 @@ void TestMainWindow::cancelDuringDrop()
             Qt::QueuedConnection);
     });
 
-    window.TreeView1()->ShellDrop({m_dir->path()});
+    window.Controls().TreeView1->ShellDrop({m_dir->path()});
 
     QVERIFY(busyDuringDrop);
     QCOMPARE(Messages(m_host), QStringList{"Do you really want to cancel the drag and drop operation?"});
-    QVERIFY(window.Flags().interruptRequested);
+    QVERIFY(window.Work().flags.interruptRequested);
     QVERIFY(LogLines(log).contains(QStringLiteral("user interrupt request (confirmed)")));
     QCOMPARE(window.BusyState().TreeBusyCount(), 0);
     QVERIFY(window.Controls().AddCancel->isHidden());
-    QVERIFY(window.Tree().idle);
+    QVERIFY(window.Work().tree.idle);
 }
 
 void TestMainWindow::cancelDuringOperation()
@@ -531,7 +534,7 @@ void TestMainWindow::cancelDuringOperation()
     const QString file = m_dir->filePath(QStringLiteral("one.txt"));
     QVERIFY(WriteFile(file, "a b a"));
     TTess32& window = MakeWindow();
-    TagPath(window.Tree(), file);
+    TagPath(window.Work().tree, file);
     SetRows({"a"});
     m_host.msgAnswers << mrYes;
     bool cancelShown = false;
@@ -539,7 +542,7 @@ void TestMainWindow::cancelDuringOperation()
     QMetaObject::invokeMethod(
         window.Controls().AddCancel,
         [&] {
-            cancelShown = !window.Controls().AddCancel->isHidden() && window.Flags().replacing;
+            cancelShown = !window.Controls().AddCancel->isHidden() && window.Work().flags.replacing;
             window.Controls().AddCancel->click();
         },
         Qt::QueuedConnection);
@@ -553,7 +556,7 @@ void TestMainWindow::cancelDuringOperation()
     const qsizetype abort = lines.indexOf(QStringLiteral("aborting replacements operation (user cancelled)"));
     QVERIFY2(abort > 0, qPrintable(lines.join(QLatin1Char('\n'))));
     QVERIFY(lines.mid(abort).contains(QStringLiteral("     cancelled.")));
-    QVERIFY(!window.Flags().replacing);
+    QVERIFY(!window.Work().flags.replacing);
     QCOMPARE(window.BusyState().BusyCount(), 0);
 }
 
@@ -591,22 +594,22 @@ void TestMainWindow::quitPrompts()
         sources << QByteArray("row") + QByteArray::number(i);
     SetRows(sources);
     if (tagged)
-        TagPath(window.Tree(), m_dir->filePath(QStringLiteral("a.txt")));
+        TagPath(window.Work().tree, m_dir->filePath(QStringLiteral("a.txt")));
     if (fullContainer)
-        window.Files().fullContainer = m_dir->filePath(QStringLiteral("all.xpl"));
+        window.Work().files.fullContainer = m_dir->filePath(QStringLiteral("all.xpl"));
     m_host.defaultMsgAnswer = mrNo;
 
     window.findChild<QAbstractButton*>(QStringLiteral("SBQuit"))->click();
 
     QCOMPARE(Messages(m_host), questions);
     QVERIFY(window.Ended());
-    QVERIFY(window.Flags().interruptRequested);
-    QVERIFY(window.Flags().abortLoading);
+    QVERIFY(window.Work().flags.interruptRequested);
+    QVERIFY(window.Work().flags.abortLoading);
     QVERIFY(m_asked.isEmpty());
     QVERIFY(m_settings->valuesOnDisk(kOrganisation, kApplication).contains(QStringLiteral("hidden/width")));
     QCOMPARE(LogLines(log).last(),
              VersionText() + QLatin1Char(' ') + BuildNote() + QStringLiteral(" successfully terminated."));
-    QVERIFY(!window.Log().IsOpen());
+    QVERIFY(!window.Work().log.IsOpen());
 }
 
 void TestMainWindow::quitRefused_data()
@@ -623,15 +626,15 @@ void TestMainWindow::quitRefused()
     QFETCH(QString, running);
     QFETCH(QStringList, messages);
     TTess32& window = MakeWindow();
-    window.Flags().loadingContainer = running == QLatin1String("loading");
-    window.Flags().replacing = running == QLatin1String("replacing");
+    window.Work().flags.loadingContainer = running == QLatin1String("loading");
+    window.Work().flags.replacing = running == QLatin1String("replacing");
     m_host.defaultMsgAnswer = mrNo;
 
     window.findChild<QAbstractButton*>(QStringLiteral("SBQuit"))->click();
 
     QCOMPARE(Messages(m_host), messages);
     QVERIFY(!window.Ended());
-    QVERIFY(!window.Flags().interruptRequested);
+    QVERIFY(!window.Work().flags.interruptRequested);
     QVERIFY(!m_settings->valuesOnDisk(kOrganisation, kApplication).contains(QStringLiteral("hidden/width")));
 }
 
@@ -639,12 +642,12 @@ void TestMainWindow::closeBoxWhileBusy()
 {
     TTess32& window = MakeWindow();
     Show();
-    window.BeginBusy();
+    window.BusyState().BeginBusy();
     QVERIFY(!window.close());
     QVERIFY(window.isVisible());
     QVERIFY(!window.Ended());
-    QVERIFY(!window.Flags().interruptRequested);
-    window.EndBusy();
+    QVERIFY(!window.Work().flags.interruptRequested);
+    window.BusyState().EndBusy();
 
     // Idle, closing is quitting.
     QVERIFY(window.close());
@@ -758,14 +761,14 @@ void TestMainWindow::shortcutsReachTheirCommands()
     TTess32& window = MakeWindow();
     Show();
     // From anywhere in the window: the focus is in the tagged files tree.
-    window.TreeView1()->setFocus();
-    window.Flags().preview = !preview;
+    window.Controls().TreeView1->setFocus();
+    window.Work().flags.preview = !preview;
 
     QTest::keySequence(QApplication::focusWidget(), key);
 
     QCOMPARE(Messages(m_host), messages);
     if (!messages.isEmpty())
-        QCOMPARE(bool(window.Flags().preview), preview);
+        QCOMPARE(bool(window.Work().flags.preview), preview);
     QCOMPARE(m_asked, asked);
     QCOMPARE(window.Ended(), ended);
 }
@@ -775,12 +778,12 @@ void TestMainWindow::shortcutsOfADisabledMenuDoNothing()
     TTess32& window = MakeWindow();
     Show();
     // "&Quit" itself stays enabled while busy, but its menu does not.
-    window.BeginBusy();
+    window.BusyState().BeginBusy();
     QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_Q));
     QTest::keySequence(&window, QKeySequence(Qt::Key_F5));
     QVERIFY(!window.Ended());
     QVERIFY(m_host.messages.isEmpty());
-    window.EndBusy();
+    window.BusyState().EndBusy();
     QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_Q));
     QVERIFY(window.Ended());
 }
@@ -819,13 +822,13 @@ void TestMainWindow::gridMenuBuiltTwiceHoldsOneSetOfCopies()
     popup->Rebuild();
     copy = popup->findChild<QAction*>(QStringLiteral("MergedCaseSensMenu"));
     copy->trigger();
-    QVERIFY(window.Table().Row(1).CaseSensitive);
+    QVERIFY(window.Work().table.Row(1).CaseSensitive);
 }
 
 void TestMainWindow::rowMenusFollowTheCurrentRow()
 {
     TTess32& window = MakeWindow();
-    TMainCommands& commands = window.Commands();
+    TRowOptionCommands& commands = *window.Commands().rows;
     QAction* showRow = window.findChild<QAction*>(QStringLiteral("ShowRowStatistics1"));
     QAction* rowStats = window.findChild<QAction*>(QStringLiteral("RowStats"));
     QAction* caseMenu = window.findChild<QAction*>(QStringLiteral("CaseSensMenu"));
@@ -845,30 +848,30 @@ void TestMainWindow::rowMenusFollowTheCurrentRow()
     QVERIFY(!caseMenu->isChecked());
 
     window.findChild<QAbstractButton*>(QStringLiteral("sbRpCaseSens"))->click();
-    QVERIFY(window.Table().Row(1).CaseSensitive);
+    QVERIFY(window.Work().table.Row(1).CaseSensitive);
     commands.UpdateRowMenus();
     QVERIFY(caseMenu->isChecked());
     QVERIFY(window.findChild<QAbstractButton*>(QStringLiteral("sbRpCaseSens"))->isChecked());
 
     disabledMenu->trigger();
-    QVERIFY(window.Table().Row(1).Disabled);
+    QVERIFY(window.Work().table.Row(1).Disabled);
     commands.UpdateRowMenus();
     QVERIFY(disabledMenu->isChecked());
 
     // While busy the toggles are off, and so are their items.
-    window.BeginBusy();
+    window.BusyState().BeginBusy();
     commands.UpdateRowMenus();
     QVERIFY(!caseMenu->isEnabled());
     QVERIFY(!window.Menus().rowOptionsMenu->menuAction()->isEnabled());
-    window.EndBusy();
+    window.BusyState().EndBusy();
 }
 
 void TestMainWindow::statisticsCommands()
 {
     TTess32& window = MakeWindow();
     SetRows({"abc"});
-    window.Table().Row(1).Found = 4;
-    window.Table().Row(1).Replaced = 2;
+    window.Work().table.Row(1).Found = 4;
+    window.Work().table.Row(1).Replaced = 2;
     TTotalsLabel* label = window.Controls().StatusLabel;
 
     window.findChild<QAction*>(QStringLiteral("ShowTotals1"))->trigger();
@@ -878,24 +881,24 @@ void TestMainWindow::statisticsCommands()
 
     // A double click on the totals clears the counters only while the
     // "&Clear Grid Statistics" item can be chosen.
-    window.BeginBusy();
+    window.BusyState().BeginBusy();
     Q_EMIT label->DoubleClicked();
     QCOMPARE(m_host.messages.size(), 1);
-    QCOMPARE(window.Table().Row(1).Found, 4);
-    window.EndBusy();
+    QCOMPARE(window.Work().table.Row(1).Found, 4);
+    window.BusyState().EndBusy();
     Q_EMIT label->DoubleClicked();
     QCOMPARE(m_host.messages.last().msg, QStringLiteral("Done."));
-    QCOMPARE(window.Table().Row(1).Found, 0);
-    QCOMPARE(window.Table().Row(1).Replaced, 0);
+    QCOMPARE(window.Work().table.Row(1).Found, 0);
+    QCOMPARE(window.Work().table.Row(1).Replaced, 0);
 
     window.findChild<QAction*>(QStringLiteral("ShowRowStatistics1"))->trigger();
     QVERIFY(m_host.messages.last().comment.startsWith(
         QStringLiteral("These statistics are relevant of all recent replacements operations for the currently selected row.")));
 
-    TTreeNode* node = TagPath(window.Tree(), m_dir->filePath(QStringLiteral("a.txt")));
-    window.Tree().SetCounts(node, 3, 1);
-    window.Tree().Select(node);
-    window.UpdateTreeCommands();
+    TTreeNode* node = TagPath(window.Work().tree, m_dir->filePath(QStringLiteral("a.txt")));
+    window.Work().tree.SetCounts(node, 3, 1);
+    window.Work().tree.Select(node);
+    window.Commands().tree->UpdateTreeCommands();
     window.findChild<QAction*>(QStringLiteral("dvStats"))->trigger();
     QVERIFY(m_host.messages.last().comment.startsWith(
         QStringLiteral("These statistics are relevant of the latest replacements operation")));
@@ -918,9 +921,9 @@ void TestMainWindow::treePopupCaptions()
     QFETCH(bool, enabled);
     TTess32& window = MakeWindow();
     for (int i = 0; i < files; ++i)
-        TagPath(window.Tree(), m_dir->filePath(QStringLiteral("f%1.txt").arg(i)));
+        TagPath(window.Work().tree, m_dir->filePath(QStringLiteral("f%1.txt").arg(i)));
 
-    window.Commands().DropViewPopupPopup();
+    window.Commands().tree->DropViewPopupPopup();
 
     QAction* clearAll = window.findChild<QAction*>(QStringLiteral("dvClearAll"));
     QCOMPARE(clearAll->text(), caption);
@@ -939,25 +942,25 @@ void TestMainWindow::folderCommandsDropTheCurrentFolder()
     FakeFolderPanes panes(m_dir->path());
     window.SetFolderPanes(&panes);
     QCOMPARE(window.findChild<QWidget*>(QStringLiteral("ShellSpace")), panes.FolderTreeWidget());
-    window.Options().permanentResponse = true;
+    window.Work().options.permanentResponse = true;
 
     window.findChild<QAbstractButton*>(QStringLiteral("SBDragDrop"))->click();
-    QTRY_VERIFY(window.Tree().idle);
+    QTRY_VERIFY(window.Work().tree.idle);
     QCOMPARE(panes.shownDirectories, QStringList{m_dir->path()});
-    QCOMPARE(window.Tree().CountFiles(), 2);
+    QCOMPARE(window.Work().tree.CountFiles(), 2);
     QVERIFY(EnabledOf(window, QStringLiteral("SBRemoveAll")));
     QCOMPARE(window.BusyState().TreeBusyCount(), 0);
 
     window.findChild<QAbstractButton*>(QStringLiteral("SBRemoveAll"))->click();
-    QVERIFY(window.Tree().IsEmpty());
+    QVERIFY(window.Work().tree.IsEmpty());
     QVERIFY(!EnabledOf(window, QStringLiteral("SBRemoveAll")));
 
     // Wildcard select: the matching files of the folder itself only.
     QVERIFY(WriteFile(m_dir->filePath(QStringLiteral("top.c")), "x"));
     m_host.inputAnswers << QStringLiteral("*.c");
     window.findChild<QAbstractButton*>(QStringLiteral("SBWildCard"))->click();
-    QTRY_VERIFY(window.Tree().idle);
-    QCOMPARE(window.Tree().CountFiles(), 1);
+    QTRY_VERIFY(window.Work().tree.idle);
+    QCOMPARE(window.Work().tree.CountFiles(), 1);
 }
 
 void TestMainWindow::fileFlagCommands()
@@ -984,31 +987,69 @@ void TestMainWindow::gridSaveAndLoadReachTheirCommands()
     m_fileAnswers << file;
     window.findChild<QAbstractButton*>(QStringLiteral("SBrpSave"))->click();
     QCOMPARE(m_asked, QList<int>{int(TFileDialog::SaveDialog1)});
-    QCOMPARE(window.Files().gridContainer, file);
+    QCOMPARE(window.Work().files.gridContainer, file);
 
     window.findChild<QAction*>(QStringLiteral("Clear1"))->trigger();
-    QCOMPARE(window.Table().RecordCount(), 2);
-    QVERIFY(window.Files().gridContainer.isEmpty());
+    QCOMPARE(window.Work().table.RecordCount(), 2);
+    QVERIFY(window.Work().files.gridContainer.isEmpty());
 
     m_fileAnswers << file;
     window.findChild<QAction*>(QStringLiteral("Load1"))->trigger();
     QCOMPARE(m_asked.last(), int(TFileDialog::OpenDialog1));
-    QCOMPARE(window.Table().GetSource(1), QByteArray("one"));
-    QCOMPARE(window.Table().GetSource(2), QByteArray("two"));
-    QCOMPARE(window.Files().gridContainer, file);
+    QCOMPARE(window.Work().table.GetSource(1), QByteArray("one"));
+    QCOMPARE(window.Work().table.GetSource(2), QByteArray("two"));
+    QCOMPARE(window.Work().files.gridContainer, file);
     QVERIFY(!window.BusyState().Busy());
     // The load is in the desktop's list of recent files (a test folder here).
     QVERIFY(QString::fromUtf8(ReadFile(RecentDocumentsFile())).contains(QStringLiteral("rows.rpl")));
+}
+
+void TestMainWindow::commandsFollowWhatOthersChanged()
+{
+    TTess32& window = MakeWindow();
+    SetRows({"abc"});
+    window.Work().table.Row(1).CaseSensitive = true;
+    TagPath(window.Work().tree, m_dir->filePath(QStringLiteral("a.txt")));
+    window.Commands().tree->UpdateTreeCommands();
+    const QString file = m_dir->filePath(QStringLiteral("all.xpl"));
+    m_fileAnswers << file;
+    window.findChild<QAbstractButton*>(QStringLiteral("SbFullSave"))->click();
+    QVERIFY(QFileInfo::exists(file));
+
+    window.findChild<QAbstractButton*>(QStringLiteral("SBRemoveAll"))->click();
+    window.findChild<QAction*>(QStringLiteral("Clear1"))->trigger();
+    auto* caseToggle = window.findChild<QAbstractButton*>(QStringLiteral("sbRpCaseSens"));
+    QVERIFY(!EnabledOf(window, QStringLiteral("BBffDust")));
+    QVERIFY(!caseToggle->isChecked());
+
+    // A full state load fills the tree and the table: the tree's commands
+    // come on, and the row toggles show the loaded row's options.
+    m_fileAnswers << file;
+    window.findChild<QAction*>(QStringLiteral("Load1"))->trigger();
+    QVERIFY(!window.Work().tree.IsEmpty());
+    QVERIFY(EnabledOf(window, QStringLiteral("BBffDust")));
+    QVERIFY(caseToggle->isChecked());
+
+    // The S key on the tree shows the selected node's statistics.
+    TTreeNode* node = window.Work().tree.FirstNode();
+    while (node && node->FirstChild())
+        node = node->FirstChild();
+    window.Work().tree.Select(node);
+    m_host.messages.clear();
+    QTest::keyClick(window.Controls().TreeView1, Qt::Key_S);
+    QCOMPARE(m_host.messages.size(), 1);
+    QVERIFY(m_host.messages.last().comment.startsWith(
+        QStringLiteral("These statistics are relevant of the latest replacements operation")));
 }
 
 void TestMainWindow::hoverOverTheTreeShowsWhereFilesGo()
 {
     TTess32& window = MakeWindow();
     const QString file = m_dir->filePath(QStringLiteral("a.txt"));
-    TTreeNode* node = TagPath(window.Tree(), file);
-    window.Files().treeFile = m_dir->filePath(QStringLiteral("list.dir"));
+    TTreeNode* node = TagPath(window.Work().tree, file);
+    window.Work().files.treeFile = m_dir->filePath(QStringLiteral("list.dir"));
     Show();
-    TDropView* view = window.TreeView1();
+    TDropView* view = window.Controls().TreeView1;
     view->expandAll();
     const QModelIndex index = view->TreeModel()->IndexOf(node);
     QVERIFY(index.isValid());

@@ -1,24 +1,16 @@
 #include "ui/main/MainWindow.h"
 
-#include "containers/RecentDocuments.h"
-#include "selection/NodeRecords.h"
-#include "selection/TagTree.h"
 #include "engine/TableView.h"
-#include "ui/browse/FilterComboBox.h"
 #include "ui/browse/FolderPanes.h"
-#include "ui/dialogs/HelpOpener.h"
 #include "ui/dialogs/WindowPlacement.h"
 #include "ui/grid/GridCommands.h"
+#include "ui/main/AppCommands.h"
 #include "ui/main/BusyState.h"
-#include "ui/main/MainCommands.h"
+#include "ui/main/RowOptionCommands.h"
 #include "ui/main/StatusPanels.h"
 #include "ui/main/WindowGeometry.h"
-#include "ui/tree/DropView.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
@@ -27,7 +19,8 @@
 namespace tess {
 
 TTess32::TTess32(Host* answers, QWidget* parent)
-    : QMainWindow(parent), m_host(this), m_work(m_host), m_reporter(m_host, m_work.flags)
+    : QMainWindow(parent), m_host(this), m_work(m_host), m_reporter(m_host, m_work.flags),
+      m_fileDialogs(m_work.options, this)
 {
     m_host.SetReporter(&m_reporter);
     SetMainWindow(this);
@@ -50,39 +43,29 @@ TTess32::~TTess32()
         SetMainWindow(nullptr);
 }
 
-TContainerContext TTess32::ContainerContext()
-{
-    return m_work.ContainerContext(this);
-}
-
-TTreeFileContext TTess32::TreeFileContext()
-{
-    return m_work.TreeFileContext();
-}
-
 // ---------------------------------------------------------------------------
 // Plug-ins of the panes
 
 void TTess32::SetGrid(TGridCommands* grid)
 {
-    if (!grid || grid == m_grid)
+    if (!grid || grid == m_panes.grid)
         return;
-    m_grid = grid;
+    m_panes.grid = grid;
     QWidget* widget = grid->Widget();
     ReplacePlaceHolder(m_controls.StringGrid1, widget);
     m_controls.StringGrid1 = widget;
     widget->setAcceptDrops(true);
     widget->setEnabled(!m_busyState->Busy());
-    connect(grid, &TGridCommands::RowStateChanged, m_commands, &TMainCommands::UpdateRowButtons);
+    connect(grid, &TGridCommands::RowStateChanged, m_commands.rows, &TRowOptionCommands::UpdateRowButtons);
     m_busyState->SetHasGrid(true);
-    m_commands->UpdateRowButtons();
+    m_commands.rows->UpdateRowButtons();
 }
 
 void TTess32::SetFolderPanes(TFolderPanes* panes)
 {
-    if (!panes || panes == m_folderPanes)
+    if (!panes || panes == m_panes.folders)
         return;
-    m_folderPanes = panes;
+    m_panes.folders = panes;
     ReplacePlaceHolder(m_controls.ShellSpace, panes->FolderTreeWidget());
     m_controls.ShellSpace = panes->FolderTreeWidget();
     ReplacePlaceHolder(m_controls.FileListBox1, panes->FileListWidget());
@@ -94,147 +77,11 @@ void TTess32::SetFolderPanes(TFolderPanes* panes)
 }
 
 // ---------------------------------------------------------------------------
-// Busy states
-
-void TTess32::BeginTreeBusy()
-{
-    m_busyState->BeginTreeBusy();
-}
-
-void TTess32::EndTreeBusy()
-{
-    m_busyState->EndTreeBusy();
-}
-
-void TTess32::BeginBusy()
-{
-    m_busyState->BeginBusy();
-}
-
-void TTess32::EndBusy()
-{
-    m_busyState->EndBusy();
-}
-
-// ---------------------------------------------------------------------------
 // Life
 
 void TTess32::SetStarted()
 {
     m_work.flags.started = true;
-}
-
-void TTess32::SetEnded()
-{
-    m_host.SetEnded();
-    QCoreApplication::quit();
-}
-
-// ---------------------------------------------------------------------------
-// File dialogs
-
-QString TTess32::AskFileName(TFileDialog dialog)
-{
-    if (m_askFileName)
-        return m_askFileName(dialog);
-
-    struct Spec {
-        bool save;
-        const char* title;
-        const char* suffix;
-        QStringList filters;
-    };
-    const Spec specs[] = {
-        {true, "Tessarin-32: save a container.", "rpl", {"Tessarin containers (*.rpl)", "All Files (*)"}},
-        {false, "Tessarin-32: load a container.", "rpl", {"Tessarin-32 containers (*.rpl *.xpl)", "All Files (*)"}},
-        {true, "Tessarin-32: save a selection tree.", "dir", {"Tessarin Trees (*.dir)", "All files (*)"}},
-        {false, "Tessarin-32: load a selection tree.", "dir", {"Tessarin-32 Trees (*.dir)", "All files (*)"}},
-        {true, "Tessarin-32: save a full container.", "xpl", {"Tessarin full containers (*.xpl)", "All Files (*)"}},
-    };
-    const int index = int(dialog);
-    const Spec& spec = specs[index];
-
-    QFileDialog chooser(this, QString::fromLatin1(spec.title));
-    chooser.setObjectName(QStringLiteral("FileDialog%1").arg(index));
-    chooser.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    chooser.setFileMode(spec.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    chooser.setDefaultSuffix(QString::fromLatin1(spec.suffix));
-    chooser.setNameFilters(spec.filters);
-    const QString remembered = m_dialogNames[index];
-    QString directory = dialog == TFileDialog::OpenDialog2 || dialog == TFileDialog::SaveDialog2
-                            ? (m_treeOpenDirectory.isEmpty() ? m_work.options.Hidden.treeDirectory : m_treeOpenDirectory)
-                            : m_containerOpenDirectory;
-    if (!remembered.isEmpty()) {
-        chooser.selectFile(remembered);
-    } else if (QFileInfo(directory).isDir()) {
-        chooser.setDirectory(directory);
-    }
-    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
-        return {};
-    const QString name = chooser.selectedFiles().constFirst();
-    // A selection tree's folder is remembered for the next run.
-    if (dialog == TFileDialog::OpenDialog2 || dialog == TFileDialog::SaveDialog2) {
-        m_treeOpenDirectory = QFileInfo(name).absolutePath();
-        if (dialog == TFileDialog::OpenDialog2)
-            m_work.options.Hidden.treeDirectory = m_treeOpenDirectory + QLatin1Char('/');
-    } else {
-        m_containerOpenDirectory = QFileInfo(name).absolutePath();
-    }
-    return name;
-}
-
-void TTess32::SetOpenDirectories(const QString& containers, const QString& trees)
-{
-    m_containerOpenDirectory = containers;
-    m_treeOpenDirectory = trees;
-}
-
-void TTess32::SetDialogFileName(TContainerDialog dialog, const QString& name)
-{
-    switch (dialog) {
-    case TContainerDialog::OpenDialog1:
-        m_dialogNames[int(TFileDialog::OpenDialog1)] = name;
-        break;
-    case TContainerDialog::SaveDialog1:
-        m_dialogNames[int(TFileDialog::SaveDialog1)] = name;
-        break;
-    case TContainerDialog::SaveDialog3:
-        m_dialogNames[int(TFileDialog::SaveDialog3)] = name;
-        break;
-    }
-}
-
-// ---------------------------------------------------------------------------
-// TContainerUi
-
-QString TTess32::FileListDirectory() const
-{
-    return m_folderPanes ? m_folderPanes->FileListDirectory() : QString();
-}
-
-void TTess32::RefreshFileList()
-{
-    if (m_folderPanes)
-        m_folderPanes->RefreshFileList();
-}
-
-QString TTess32::ShellDirectory() const
-{
-    return m_folderPanes ? m_folderPanes->FolderTreeDirectory() : QString();
-}
-
-void TTess32::UpdateTreeCommands()
-{
-    const bool tagged = !Tree().IsEmpty();
-    m_busyState->SetHasTaggedFiles(tagged);
-    if (!tagged)
-        m_controls.TreeView1->viewport()->update();
-}
-
-void TTess32::AddRecentDocument(const QString& fileName)
-{
-    // The desktop's list of recently used files; a list it cannot read stays as it is.
-    tess::AddRecentDocument(RecentDocumentsFile(), fileName);
 }
 
 // ---------------------------------------------------------------------------
@@ -274,7 +121,7 @@ void TTess32::closeEvent(QCloseEvent* event)
     if (!m_menus.Commands1->menuAction()->isEnabled())
         return;
     bool quit = false;
-    m_reporter.Guard(this, [this, &quit] { quit = m_commands->QuitSequence(); });
+    m_reporter.Guard(this, [this, &quit] { quit = m_commands.app->QuitSequence(); });
     if (quit)
         event->accept();
 }

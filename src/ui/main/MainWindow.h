@@ -1,48 +1,31 @@
 #pragma once
 
-#include "containers/ContainerContext.h"
 #include "containers/Workspace.h"
 #include "system/Host.h"
 #include "ui/main/DesktopHost.h"
 #include "ui/main/ExceptionReporter.h"
+#include "ui/main/FileDialogs.h"
 #include "ui/main/Gauges.h"
+#include "ui/main/MainCommands.h"
 #include "ui/main/MainLayout.h"
 #include "ui/main/MainMenus.h"
+#include "ui/main/PaneParts.h"
 
 #include <QMainWindow>
-#include <QPointer>
-
-#include <functional>
-
-class QMenu;
 
 namespace tess {
 
 class TBusyState;
-class TDropView;
 class TFilterComboBox;
 class TFolderPanes;
 class TGridCommands;
-class TMainCommands;
-class TReplaceOperation;
-class TTagTree;
-struct TTreeFileContext;
-
-// The file dialogs of the main window.
-enum class TFileDialog {
-    SaveDialog1, // save a replacement container
-    OpenDialog1, // load a container
-    SaveDialog2, // save a selection tree
-    OpenDialog2, // load a selection tree
-    SaveDialog3, // save a full state container
-};
 
 // The program's main window: the frame that holds the panes, button bars,
-// menus and status bar, owns the program-wide objects (table, tagged files
-// tree, log, flags, remembered names), runs the start-up and the quit, the
-// busy states and the exception reports. The commands behind the buttons
-// and menus belong to TMainCommands and to the parts they act on.
-class TTess32 : public QMainWindow, public TContainerUi {
+// menus and status bar, owns the host and the workspace, runs the start-up,
+// makes the command groups with the parts each acts on and wires its
+// controls to them. The quit, the busy states and the exception reports
+// belong to their own parts.
+class TTess32 : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -55,38 +38,17 @@ public:
     // The program-wide parts.
     Host& host() { return m_host; }
     TWorkspace& Work() { return m_work; }
-    // The live options record of the program.
-    TOptions& Options() { return m_work.options; }
-    TReplTable& Table() { return m_work.table; }
-    RunFlags& Flags() { return m_work.flags; }
-    TCurrentFiles& Files() { return m_work.files; }
-    TLog& Log() { return m_work.log; }
-    TFileFlags& FileFlags() { return m_work.fileFlags; }
-    TDropView* TreeView1() const { return m_controls.TreeView1; }
-    TTagTree& Tree() { return m_work.tree; }
     TBusyState& BusyState() const { return *m_busyState; }
     TExceptionReporter& Reporter() { return m_reporter; }
+    TFileDialogs& FileDialogs() { return m_fileDialogs; }
     const TMainControls& Controls() const { return m_controls; }
     const TMainMenus& Menus() const { return m_menus; }
-    TMainCommands& Commands() const { return *m_commands; }
-    TContainerContext ContainerContext();
-    TTreeFileContext TreeFileContext();
+    const TMainCommands& Commands() const { return m_commands; }
 
     // The parts that plug into the panes; none: their commands are off.
     void SetGrid(TGridCommands* grid);
-    TGridCommands* Grid() const { return m_grid; }
+    TGridCommands* Grid() const { return m_panes.grid; }
     void SetFolderPanes(TFolderPanes* panes);
-    TFolderPanes* FolderPanes() const { return m_folderPanes; }
-
-    // Busy states (see TBusyState).
-    void BeginTreeBusy();
-    void EndTreeBusy();
-    void BeginBusy();
-    void EndBusy();
-
-    // The running replacements operation, while there is one.
-    TReplaceOperation* RunningOperation() const { return m_operation; }
-    void SetRunningOperation(TReplaceOperation* operation) { m_operation = operation; }
 
     // Program entry: everything of the start is there; from now on failures
     // are shown.
@@ -94,35 +56,11 @@ public:
     bool Creating() const { return m_reporter.Creating(); }
     // The quit sequence has run: the window is about to close for good.
     bool Ended() const { return m_host.Ended(); }
-    void SetEnded();
 
-    // The path of the web browser found at start; empty when none.
-    QString Browser() const { return m_browser; }
-    void SetBrowser(const QString& browser) { m_browser = browser; }
-
-    // The file dialogs; the asker returns the chosen name or an empty text
-    // for a cancel. Tests put their own in place.
-    using FileNameAsker = std::function<QString(TFileDialog)>;
-    void SetFileNameAsker(FileNameAsker asker) { m_askFileName = std::move(asker); }
-    QString AskFileName(TFileDialog dialog);
-
-    // The lower pane's limits: its minimum, and two thirds of the client height.
+    // The lower pane's least height.
     int LowerPaneMinimum() const;
-    void KeepLowerPaneInLimits();
     // The size the window had when it was made; it cannot get smaller.
     QSize CreationSize() const { return m_creationSize; }
-    void SetCreationSize(const QSize& size) { m_creationSize = size; }
-
-    // TContainerUi
-    void SetDialogFileName(TContainerDialog dialog, const QString& name) override;
-    QString FileListDirectory() const override;
-    void RefreshFileList() override;
-    QString ShellDirectory() const override;
-    void UpdateTreeCommands() override;
-    void AddRecentDocument(const QString& fileName) override;
-
-    // The directories the open dialogs start in, found when the options loaded.
-    void SetOpenDirectories(const QString& containers, const QString& trees);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -134,29 +72,26 @@ protected:
 private:
     void FormCreate(Host* answers);
     void FormShow();
-    void PlaceDialogs();
+    void MakeCommands();
+    void WireCommands();
+    // Keeps the lower pane between its minimum and two thirds of the client height.
+    void KeepLowerPaneInLimits();
 
     TDesktopHost m_host;
     TWorkspace m_work;
     TExceptionReporter m_reporter;
+    TFileDialogs m_fileDialogs;
+    TPaneParts m_panes;
     TBusyState* m_busyState{};
     TFilterComboBox* m_filterCombo{};
     TMainControls m_controls;
     TGauges m_gauges;
     TMainMenus m_menus;
-    TMainCommands* m_commands{};
-    TGridCommands* m_grid{};
-    TFolderPanes* m_folderPanes{};
-    TReplaceOperation* m_operation{};
+    TMainCommands m_commands;
 
-    QString m_browser;
     QSize m_creationSize;
     bool m_shown = false;
     TMainWindowLayout m_storedLayout;
-    FileNameAsker m_askFileName;
-    QString m_dialogNames[5];
-    QString m_containerOpenDirectory;
-    QString m_treeOpenDirectory;
 };
 
 } // namespace tess

@@ -2,8 +2,8 @@
 
 #include "ui/main/MainWindow.h"
 
-#include "settings/Options.h"
 #include "selection/TagTree.h"
+#include "settings/Options.h"
 #include "system/PlatformFacts.h"
 #include "ui/browse/FilterComboBox.h"
 #include "ui/browse/FolderPanes.h"
@@ -16,9 +16,13 @@
 #include "ui/grid/GridMenu.h"
 #include "ui/grid/GridRowCommands.h"
 #include "ui/grid/StringDropGrid.h"
+#include "ui/main/AppCommands.h"
 #include "ui/main/BusyState.h"
-#include "ui/main/MainCommands.h"
+#include "ui/main/ContainerCommands.h"
+#include "ui/main/FileFlagCommands.h"
+#include "ui/main/RowOptionCommands.h"
 #include "ui/main/StatusPanels.h"
+#include "ui/main/TreeCommands.h"
 #include "ui/main/WindowGeometry.h"
 #include "ui/tree/DropView.h"
 
@@ -43,8 +47,8 @@ void TTess32::FormCreate(Host* answers)
         m_gauges = TGauges(m_controls.GlobalProgressBar, m_controls.LocalProgressBar);
         m_host.SetDisplays({m_controls.StatusBar1, &m_gauges, m_busyState, m_controls.StatusLabel});
         m_menus = BuildMainMenus(*this);
-        m_commands = new TMainCommands(*this);
-        m_commands->Wire();
+        MakeCommands();
+        WireCommands();
         tree->SetFilterCombo(m_filterCombo);
         tree->SetStatusBar(m_controls.StatusBar1);
         auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -58,36 +62,39 @@ void TTess32::FormCreate(Host* answers)
         m_reporter.Step(QStringLiteral("InitBrowser"), [this] {
             QToolButton* web = m_controls.iNternet;
             web->setToolTip(QStringLiteral("go to the Tessarin-32 internet site\n") + ProductWebAddress());
-            m_browser.clear();
+            QString browser;
             try {
-                m_browser = FindBrowser();
+                browser = FindBrowser();
             } catch (...) {
-                m_browser.clear();
+                m_commands.app->SetBrowser(QString());
                 web->hide();
                 throw;
             }
-            web->setVisible(!m_browser.isEmpty());
+            m_commands.app->SetBrowser(browser);
+            web->setVisible(!browser.isEmpty());
         });
         m_reporter.Step(QStringLiteral("InitEditText"), [this] {
             // The grid with its cell editor; its pop-up menu copies the
             // editor's "&Edit" menu and "&Replacements".
             auto* grid = new TStringDropGrid(m_work.table, m_host, m_work.flags, m_work.files, this);
-            grid->SetLoadHandler([this](const QString& fileName) { m_commands->LoadContainerFile(fileName); });
+            TContainerCommands* containers = m_commands.containers;
+            grid->SetLoadHandler([containers](const QString& fileName) { containers->LoadContainerFile(fileName); });
             grid->Menu()->SetSourceMenus(m_menus.Edit1, m_menus.Replacements1);
-            grid->Menu()->SetUpdateHandler([this] { m_commands->UpdateRowMenus(); });
+            TRowOptionCommands* rows = m_commands.rows;
+            grid->Menu()->SetUpdateHandler([rows] { rows->UpdateRowMenus(); });
             SetGrid(grid->Commands());
         });
         m_reporter.Step(QStringLiteral("DragAcceptFiles"), [this] {
             m_controls.TreeView1->setAcceptDrops(true);
-            if (m_grid)
-                m_grid->Widget()->setAcceptDrops(true);
+            if (m_panes.grid)
+                m_panes.grid->Widget()->setAcceptDrops(true);
         });
         m_reporter.Step(QStringLiteral("GetWinDir"), [] { PlatformFacts::Current(); });
 
         const TOptionsLoadResult found = LoadOptions(m_work.options, QDir::homePath());
         m_work.ApplyOptions();
         SetKeepWindowsOnScreen(!m_work.options.shiftOut);
-        SetOpenDirectories(found.containerOpenDirectory, found.treeOpenDirectory);
+        m_fileDialogs.SetOpenDirectories(found.containerOpenDirectory, found.treeOpenDirectory);
 
         m_reporter.Step(QStringLiteral("CreateReplaceLog"), [this] {
             m_work.log.Open(m_work.options.Log);
@@ -110,23 +117,23 @@ void TTess32::FormCreate(Host* answers)
         m_work.table.ClearTable();
 
         m_work.fileFlags.SetFilter(m_work.options.filter);
-        m_commands->FilterComboBox1Change();
+        m_commands.fileFlags->FilterComboBox1Change();
 
         setWindowTitle(VersionText());
         m_creationSize = size();
         setMinimumSize(m_creationSize);
 
         m_controls.TreeView1->SetShowImages(m_work.options.showTaggedGlyphs);
-        if (m_folderPanes)
-            m_folderPanes->SetShowGlyphs(m_work.options.showGlyphs);
+        if (m_panes.folders)
+            m_panes.folders->SetShowGlyphs(m_work.options.showGlyphs);
 
         m_storedLayout = ReadMainWindowLayout();
         RestoreGeometry(*this, m_storedLayout);
-        m_commands->UpdateRowButtons();
-        UpdateTreeCommands();
+        m_commands.rows->UpdateRowButtons();
+        m_commands.tree->UpdateTreeCommands();
         m_host.SetStatusText(0, QStringLiteral("Ready."));
-        if (m_grid)
-            m_grid->PlaceEditorOnFirstCell();
+        if (m_panes.grid)
+            m_panes.grid->PlaceEditorOnFirstCell();
     } catch (...) {
         // A failure outside the named steps ends the start-up unreported.
     }
@@ -140,13 +147,13 @@ void TTess32::FormShow()
         // unless `shift out` is on it stays on the screen.
         setMaximumSize(ScreenArea(this).size().expandedTo(minimumSize()));
         new TScreenGuard(this, TScreenGuard::Rule::MoveInsideClipSize);
-        RestorePanes(*this, m_storedLayout);
+        RestorePanes(m_controls, m_storedLayout);
         KeepLowerPaneInLimits();
 
         TReplaceForm::Instance();
         m_work.fileFlags.EnsureUsableFilter();
-        if (m_folderPanes)
-            m_folderPanes->SetFolderTreeDirectory(m_folderPanes->FolderTreeDirectory());
+        if (m_panes.folders)
+            m_panes.folders->SetFolderTreeDirectory(m_panes.folders->FolderTreeDirectory());
     } catch (...) {
     }
 }

@@ -1,20 +1,20 @@
-// The commands of the tagged files tree and of the file flags.
+#include "ui/main/TreeCommands.h"
 
-#include "ui/main/MainCommands.h"
-
-#include "settings/Options.h"
+#include "containers/Workspace.h"
 #include "engine/TableView.h"
 #include "selection/FileFlags.h"
 #include "selection/NodeRecords.h"
 #include "selection/SelectionTreeFile.h"
 #include "selection/TagTree.h"
+#include "settings/Options.h"
 #include "system/Launcher.h"
 #include "system/PathUtils.h"
 #include "system/PlatformFacts.h"
 #include "ui/browse/FolderPanes.h"
-#include "ui/grid/GridCommands.h"
 #include "ui/main/BusyState.h"
-#include "ui/main/MainWindow.h"
+#include "ui/main/ExceptionReporter.h"
+#include "ui/main/FileDialogs.h"
+#include "ui/main/PaneParts.h"
 #include "ui/tree/DropSource.h"
 #include "ui/tree/DropView.h"
 #include "ui/tree/TagTreeModel.h"
@@ -53,161 +53,180 @@ bool AskWildcard(TWildcardFlags& wildcard, Host& host)
 
 } // namespace
 
-void TMainCommands::SBDragDropClick()
+TTreeCommands::TTreeCommands(TWorkspace& work, TDropView& view, const TPaneParts& panes, TBusyState& busy,
+                             TFileDialogs& dialogs, TExceptionReporter& reporter, QMenu& popup, QWidget* mainPanel,
+                             QObject* parent)
+    : QObject(parent), m_work(work), m_view(view), m_panes(panes), m_busy(busy), m_dialogs(dialogs),
+      m_reporter(reporter), m_popup(popup), m_mainPanel(mainPanel)
 {
-    TFolderPanes* panes = m_window.FolderPanes();
-    if (!panes || !m_window.Tree().idle)
+    setObjectName(QStringLiteral("TreeCommands"));
+}
+
+QAction* TTreeCommands::Item(const char* name) const
+{
+    return m_popup.findChild<QAction*>(QLatin1String(name));
+}
+
+void TTreeCommands::UpdateTreeCommands()
+{
+    const bool tagged = !m_work.tree.IsEmpty();
+    m_busy.SetHasTaggedFiles(tagged);
+    if (!tagged)
+        m_view.viewport()->update();
+}
+
+void TTreeCommands::SBDragDropClick()
+{
+    TFolderPanes* panes = m_panes.folders;
+    if (!panes || !m_work.tree.idle)
         return;
     panes->SetFolderTreeDirectory(panes->FileListDirectory());
-    m_window.TreeView1()->DragDrop(panes->FolderTree());
+    m_view.DragDrop(panes->FolderTree());
 }
 
-void TMainCommands::wsDragDropClick()
+void TTreeCommands::wsDragDropClick()
 {
-    TFolderPanes* panes = m_window.FolderPanes();
-    if (!panes || !m_window.Tree().idle)
+    TFolderPanes* panes = m_panes.folders;
+    if (!panes || !m_work.tree.idle)
         return;
     TWildcardFlags wildcard;
-    if (!AskWildcard(wildcard, m_window.host()))
+    if (!AskWildcard(wildcard, m_work.host))
         return;
-    TDropView* tree = m_window.TreeView1();
-    TMaskSource* own = tree->FilterCombo();
-    tree->SetFilterCombo(&wildcard);
+    TMaskSource* own = m_view.FilterCombo();
+    m_view.SetFilterCombo(&wildcard);
     try {
         panes->SetFolderTreeDirectory(panes->FileListDirectory());
-        tree->DragDrop(panes->FolderTree());
+        m_view.DragDrop(panes->FolderTree());
     } catch (...) {
-        tree->SetFilterCombo(own);
+        m_view.SetFilterCombo(own);
         throw;
     }
-    tree->SetFilterCombo(own);
+    m_view.SetFilterCombo(own);
 }
 
-void TMainCommands::SBWildCardClick()
+void TTreeCommands::SBWildCardClick()
 {
-    TFolderPanes* panes = m_window.FolderPanes();
-    if (!panes || !m_window.Tree().idle)
+    TFolderPanes* panes = m_panes.folders;
+    if (!panes || !m_work.tree.idle)
         return;
     TWildcardFlags wildcard;
-    if (!AskWildcard(wildcard, m_window.host()))
+    if (!AskWildcard(wildcard, m_work.host))
         return;
-    m_window.TreeView1()->DropWithMasks(&wildcard, panes->FileListDirectory(), false, std::nullopt,
-                                        wildcard.flags.Mask());
+    m_view.DropWithMasks(&wildcard, panes->FileListDirectory(), false, std::nullopt, wildcard.flags.Mask());
 }
 
-void TMainCommands::SBRemoveAllClick()
+void TTreeCommands::SBRemoveAllClick()
 {
-    TTagTree& tree = m_window.Tree();
+    TTagTree& tree = m_work.tree;
     if (!tree.idle)
         return;
-    m_window.Files().treeFile.clear();
-    m_window.Files().fullContainer.clear();
+    m_work.files.treeFile.clear();
+    m_work.files.fullContainer.clear();
     if (tree.CanDelete) {
         tree.ClearTree();
-        m_window.TreeView1()->setFocus();
+        m_view.setFocus();
     }
-    m_window.UpdateTreeCommands();
+    UpdateTreeCommands();
 }
 
-void TMainCommands::BBffDustClick()
+void TTreeCommands::BBffDustClick()
 {
     // Failures of the dustbin are of no interest to the user.
     try {
-        TDropView* view = m_window.TreeView1();
-        if (!m_window.Tree().idle || view->DropRunning())
+        if (!m_work.tree.idle || m_view.DropRunning())
             return;
-        TTreeNode* node = view->SelectedNode();
-        if (node && !m_window.Tree().IsPlaceholder(node))
-            view->NodeDelete(node);
-        m_window.UpdateTreeCommands();
+        TTreeNode* node = m_view.SelectedNode();
+        if (node && !m_work.tree.IsPlaceholder(node))
+            m_view.NodeDelete(node);
+        UpdateTreeCommands();
     } catch (...) {
     }
 }
 
-void TMainCommands::SBTreeViewLoadClick()
+void TTreeCommands::SBTreeViewLoadClick()
 {
-    if (!m_window.Tree().idle)
+    if (!m_work.tree.idle)
         return;
-    const QString name = m_window.AskFileName(TFileDialog::OpenDialog2);
+    const QString name = m_dialogs.Ask(TFileDialog::OpenDialog2);
     if (name.isEmpty())
         return;
-    TTreeFileContext context = m_window.TreeFileContext();
+    TTreeFileContext context = m_work.TreeFileContext();
     try {
         LoadTreeCommand(name, context);
     } catch (...) {
-        m_window.UpdateTreeCommands();
+        UpdateTreeCommands();
         throw;
     }
-    m_window.UpdateTreeCommands();
+    UpdateTreeCommands();
 }
 
-void TMainCommands::SaveTree(const QString& name)
+void TTreeCommands::SaveTree(const QString& name)
 {
-    TTreeFileContext context = m_window.TreeFileContext();
+    TTreeFileContext context = m_work.TreeFileContext();
     SaveTreeCommand(name, context);
 }
 
-void TMainCommands::SBTreeViewSaveClick()
+void TTreeCommands::SBTreeViewSaveClick()
 {
-    if (!m_window.Tree().idle)
+    if (!m_work.tree.idle)
         return;
-    QString name = QuickSaveTreeName(m_window.host(), m_window.Files());
+    QString name = QuickSaveTreeName(m_work.host, m_work.files);
     if (name.isEmpty())
-        name = m_window.AskFileName(TFileDialog::SaveDialog2);
+        name = m_dialogs.Ask(TFileDialog::SaveDialog2);
     if (name.isEmpty())
         return;
     SaveTree(name);
 }
 
-void TMainCommands::dvEditFileClick()
+void TTreeCommands::dvEditFileClick()
 {
-    TTreeNode* node = m_window.TreeView1()->SelectedNode();
-    if (node && !m_window.Tree().IsPlaceholder(node))
-        ViewFile(m_window.Tree().GetCompletePath(node));
+    TTreeNode* node = m_view.SelectedNode();
+    if (node && !m_work.tree.IsPlaceholder(node))
+        ViewFile(m_work.tree.GetCompletePath(node));
 }
 
-void TMainCommands::dvParseClick()
+void TTreeCommands::dvParseClick()
 {
-    TFolderPanes* panes = m_window.FolderPanes();
-    TTreeNode* node = m_window.TreeView1()->SelectedNode();
-    if (!panes || !node || m_window.Tree().IsPlaceholder(node))
+    TFolderPanes* panes = m_panes.folders;
+    TTreeNode* node = m_view.SelectedNode();
+    if (!panes || !node || m_work.tree.IsPlaceholder(node))
         return;
-    const QFileInfo info(m_window.Tree().GetCompletePath(node));
+    const QFileInfo info(m_work.tree.GetCompletePath(node));
     if (info.isDir())
         panes->SetFolderTreeDirectory(info.absoluteFilePath());
     else if (info.exists())
         panes->SetFolderTreeDirectory(info.absolutePath());
 }
 
-void TMainCommands::dvClearModifClick()
+void TTreeCommands::dvClearModifClick()
 {
-    m_window.BeginBusy();
+    m_busy.BeginBusy();
     try {
-        m_window.Tree().ClearModified();
+        m_work.tree.ClearModified();
     } catch (...) {
-        m_window.EndBusy();
+        m_busy.EndBusy();
         throw;
     }
-    m_window.EndBusy();
+    m_busy.EndBusy();
 }
 
-void TMainCommands::popRefreshClick()
+void TTreeCommands::popRefreshClick()
 {
-    if (TFolderPanes* panes = m_window.FolderPanes())
+    if (TFolderPanes* panes = m_panes.folders)
         panes->RefreshFileList();
 }
 
-void TMainCommands::ViewFile(const QString& path)
+void TTreeCommands::ViewFile(const QString& path)
 {
     // Failures of a viewer are the viewer's business.
     try {
-        if (!m_window.Options().defaultViewerOnly && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        if (!m_work.options.defaultViewerOnly && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
             return;
-        QString viewer = AddPathDelimiter(m_window.Options().Hidden.viewerDirectory) + m_window.Options().Hidden.viewer;
-        if (m_window.Options().Hidden.viewer.isEmpty() || !QFileInfo(viewer).isFile()) {
+        QString viewer = AddPathDelimiter(m_work.options.Hidden.viewerDirectory) + m_work.options.Hidden.viewer;
+        if (m_work.options.Hidden.viewer.isEmpty() || !QFileInfo(viewer).isFile()) {
             const PlatformFacts& facts = PlatformFacts::Current();
-            m_window.Options().Hidden.viewerDirectory = facts.openerDirectory;
-            m_window.Options().Hidden.viewer = facts.openerName;
+            m_work.options.Hidden.viewerDirectory = facts.openerDirectory;
+            m_work.options.Hidden.viewer = facts.openerName;
             viewer = facts.openerDirectory + facts.openerName;
         }
         TExecute::Start(viewer, 0, path);
@@ -216,44 +235,17 @@ void TMainCommands::ViewFile(const QString& path)
 }
 
 // ---------------------------------------------------------------------------
-// File flags
-
-void TMainCommands::SBffAddClick()
-{
-    AskFileFlag(m_window.FileFlags(), m_window.host());
-}
-
-void TMainCommands::SBffClearAddClick()
-{
-    SetUniqueFileFlag(m_window.FileFlags(), m_window.host());
-}
-
-void TMainCommands::SBffRemoveClick()
-{
-    RemoveSelectedFileFlag(m_window.FileFlags());
-}
-
-void TMainCommands::FilterComboBox1Change()
-{
-    TFolderPanes* panes = m_window.FolderPanes();
-    FollowSelectedFlag(
-        m_window.FileFlags(), m_rememberedMask,
-        [panes](const QString& mask) { return panes ? panes->SetFileListMask(mask) : true; }, &m_window.Log(),
-        m_window.Options().Log.interfaceEvents);
-}
-
-// ---------------------------------------------------------------------------
 // Menus of the tree
 
-void TMainCommands::Fileselection1Click()
+void TTreeCommands::Fileselection1Click()
 {
-    m_window.UpdateTreeCommands();
+    UpdateTreeCommands();
 }
 
-void TMainCommands::DropViewPopupPopup()
+void TTreeCommands::DropViewPopupPopup()
 {
-    const TTagTree& tree = m_window.Tree();
-    m_window.UpdateTreeCommands();
+    const TTagTree& tree = m_work.tree;
+    UpdateTreeCommands();
     QAction* clearAll = Item("dvClearAll");
     if (tree.IsEmpty()) {
         clearAll->setText(QStringLiteral("No Files to Remove"));
@@ -264,10 +256,10 @@ void TMainCommands::DropViewPopupPopup()
     }
 }
 
-void TMainCommands::ShowDropViewPopup(const QPoint& position)
+void TTreeCommands::ShowDropViewPopup(const QPoint& position)
 {
-    TDropView* view = m_window.TreeView1();
-    TTagTree& tree = m_window.Tree();
+    TDropView* view = &m_view;
+    TTagTree& tree = m_work.tree;
     if (!tree.idle || view->DropRunning())
         return;
     TTreeNode* node = TTagTreeModel::NodeOf(view->indexAt(position));
@@ -276,63 +268,64 @@ void TMainCommands::ShowDropViewPopup(const QPoint& position)
     tree.Select(node);
     const bool exists = QFileInfo::exists(tree.GetCompletePath(node));
     Item("dvEditFile")->setEnabled(exists);
-    Item("dvParse")->setEnabled(exists && m_window.FolderPanes());
-    Item("dvRemove")->setEnabled(exists && m_window.BusyState().Holds(NeedTreeIdle));
-    Item("dvClearModif")->setEnabled(exists && m_window.BusyState().Holds(NeedTreeIdle));
-    m_window.Menus().DropViewPopup->popup(view->viewport()->mapToGlobal(position));
+    Item("dvParse")->setEnabled(exists && m_panes.folders);
+    Item("dvRemove")->setEnabled(exists && m_busy.Holds(NeedTreeIdle));
+    Item("dvClearModif")->setEnabled(exists && m_busy.Holds(NeedTreeIdle));
+    m_popup.popup(view->viewport()->mapToGlobal(position));
 }
 
-void TMainCommands::TreeView1DragDrop()
+void TTreeCommands::TreeView1DragDrop()
 {
-    m_window.BeginTreeBusy();
-    m_window.TreeView1()->SetMultithread(m_window.Options().permanentResponse);
+    m_busy.BeginTreeBusy();
+    m_view.SetMultithread(m_work.options.permanentResponse);
 }
 
-void TMainCommands::TreeView1DropFinished()
+void TTreeCommands::TreeView1DropFinished()
 {
-    m_window.Controls().MainPanel->repaint();
-    TTagTree& tree = m_window.Tree();
+    if (m_mainPanel)
+        m_mainPanel->repaint();
+    TTagTree& tree = m_work.tree;
     if (TTreeNode* first = tree.FirstNode(); first && !tree.IsPlaceholder(first))
         tree.SetExpanded(first, true);
-    m_window.UpdateTreeCommands();
-    if (TableView* view = m_window.Table().View())
+    UpdateTreeCommands();
+    if (TableView* view = m_work.table.View())
         view->RefreshEditor();
-    m_window.EndTreeBusy();
+    m_busy.EndTreeBusy();
 }
 
-bool TMainCommands::eventFilter(QObject* watched, QEvent* event)
+bool TTreeCommands::eventFilter(QObject* watched, QEvent* event)
 {
-    TDropView* view = m_window.TreeView1();
+    TDropView* view = &m_view;
     if (watched == view->viewport() && event->type() == QEvent::MouseMove) {
         // The status bar tells where the file under the mouse goes, and which
         // file the tagged list came from.
-        TTagTree& tree = m_window.Tree();
+        TTagTree& tree = m_work.tree;
         if (tree.idle && !view->DropRunning()) {
             const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
             TTreeNode* node = TTagTreeModel::NodeOf(view->indexAt(at));
             if (node && !tree.IsPlaceholder(node))
-                m_window.host().SetStatusText(0, tree.GetTargetPath(node));
-            const TCurrentFiles& files = m_window.Files();
+                m_work.host.SetStatusText(0, tree.GetTargetPath(node));
+            const TCurrentFiles& files = m_work.files;
             const QString source = !files.fullContainer.isEmpty() ? files.fullContainer : files.treeFile;
-            m_window.host().SetStatusText(1, source.isEmpty() ? QString() : QFileInfo(source).fileName());
+            m_work.host.SetStatusText(1, source.isEmpty() ? QString() : QFileInfo(source).fileName());
         }
     } else if (watched == view->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
-            m_window.Reporter().Guard(view, [this, mouse] { ShowDropViewPopup(mouse->position().toPoint()); });
+            m_reporter.Guard(view, [this, mouse] { ShowDropViewPopup(mouse->position().toPoint()); });
             return true;
         }
     } else if (watched == view && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
-            if (!m_window.Flags().loadingContainer)
+            if (!m_work.flags.loadingContainer)
                 BBffDustClick();
             return true;
         }
         if (key->text().compare(QLatin1String("s"), Qt::CaseInsensitive) == 0
             && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             if (IsReachable(Item("dvStats")))
-                m_window.Reporter().Guard(view, [this] { dvStatsClick(); });
+                m_reporter.Guard(view, [this] { Q_EMIT NodeStatisticsWanted(); });
             return true;
         }
     }

@@ -2,11 +2,11 @@
 
 #include "ui/browse/FolderPanes.h"
 #include "ui/main/MainLayout.h"
-#include "ui/main/MainWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSplitter>
+#include <QWidget>
 
 namespace tess {
 
@@ -25,7 +25,7 @@ int StoredEdge(int stored, int screenExtent, int windowExtent)
     return (screenExtent - windowExtent) / 2;
 }
 
-void RestoreGeometry(TTess32& window, const TMainWindowLayout& layout)
+void RestoreGeometry(QWidget& window, const TMainWindowLayout& layout)
 {
     QSize size = window.size();
     if (layout.width >= 0)
@@ -54,9 +54,8 @@ void RestoreGeometry(TTess32& window, const TMainWindowLayout& layout)
     }
 }
 
-void RestorePanes(TTess32& window, const TMainWindowLayout& layout)
+void RestorePanes(const TMainControls& c, const TMainWindowLayout& layout)
 {
-    const TMainControls& c = window.Controls();
     // Without a stored height the lower pane keeps its designed one.
     const int lower = layout.intermediate > 0 ? layout.intermediate : TMainMeasures::kXPanelHeight;
     const QList<int> sizes = c.VSplitter->sizes();
@@ -74,9 +73,8 @@ void RestorePanes(TTess32& window, const TMainWindowLayout& layout)
     }
 }
 
-TMainWindowLayout CaptureLayout(const TTess32& window)
+TMainWindowLayout CaptureLayout(const QWidget& window, const TMainControls& c, const TFolderPanes* folders)
 {
-    const TMainControls& c = window.Controls();
     TMainWindowLayout layout;
     const Qt::WindowStates state = window.windowState();
     const bool normal = !(state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
@@ -92,7 +90,7 @@ TMainWindowLayout CaptureLayout(const TTess32& window)
     const QList<int> panes = c.UpperSplitter->sizes();
     layout.dirWidth = panes.value(0, -1);
     layout.filWidth = panes.value(1, -1);
-    if (TFolderPanes* folders = window.FolderPanes())
+    if (folders)
         layout.startupDirectory = folders->FolderTreeDirectory();
     return layout;
 }

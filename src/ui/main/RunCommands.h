@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+
+namespace tess {
+
+class TDropView;
+class TReplaceOperation;
+class TWorkspace;
+struct TPaneParts;
+
+// The run of the replacements over the tagged files (Go, Preview) and the
+// cancel button, which stops whatever long work is running (a drop on the
+// tree, a container load, the run, a copy) once the user confirms.
+class TRunCommands : public QObject {
+    Q_OBJECT
+
+public:
+    TRunCommands(TWorkspace& work, TDropView& tree, const TPaneParts& panes, QObject* parent);
+
+    void SBGoClick();
+    void SBPreviewClick();
+    // The cancel button: asks, then sets the flags the running work polls.
+    void AddCancelClick();
+
+    // Before the quit: whether the work running now may be left (a drop or
+    // the run once the user confirms; never a container load).
+    bool MayQuit();
+    // Stops all running work for good.
+    void StopForQuit();
+
+private:
+    void RunOperation(bool preview);
+
+    TWorkspace& m_work;
+    TDropView& m_tree;
+    const TPaneParts& m_panes;
+    // The running replacements operation, while there is one.
+    TReplaceOperation* m_operation{};
+};
+
+} // namespace tess
