@@ -295,6 +295,12 @@ void TTreeCommands::TreeView1DropFinished()
 
 bool TTreeCommands::eventFilter(QObject* watched, QEvent* event)
 {
+    // Input only: other events come too while the window takes its children
+    // down (the viewport's Destroy among them), when the view is no longer
+    // whole and must not be asked for anything.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
     TDropView* view = &m_view;
     if (watched == view->viewport() && event->type() == QEvent::MouseMove) {
         // The status bar tells where the file under the mouse goes, and which
