@@ -65,6 +65,7 @@ public:
     void EndBusy() override { --busy; }
     void SetTotalsText(const QString&, bool) override {}
     void ReportException(const QString&) override {}
+    void EditLog(const QString&) override {}
     void ProcessEvents() override {}
     Qt::KeyboardModifiers KeyboardModifiers() const override { return modifiers; }
     bool IsShuttingDown() const override { return false; }
