@@ -141,7 +141,7 @@ int main(int argc, char* argv[])
     const size_t smallAverage = (total - largeSize * size_t(large)) / size_t(files - large);
     for (int i = 0; i < files; ++i) {
         const fs::path path = out / "corpus" / ("d" + std::to_string(i / 400)) / ("s" + std::to_string(i / 20 % 20))
-            / ("f" + std::to_string(i) + (i % 7 == 0 ? ".md" : ".txt"));
+                              / ("f" + std::to_string(i) + (i % 7 == 0 ? ".md" : ".txt"));
         if (i % 97 == 13) {
             // Binary: bytes that no table matches, with zero bytes among them.
             std::string bytes(smallAverage, '\0');

@@ -100,7 +100,11 @@ QByteArray Read(const QString& path)
 
 const QByteArray kSep(1, char(0xBF));
 QByteArray N(const QByteArray& digits) { return digits + kSep; }
-QByteArray Enc(const QByteArray& text) { const QByteArray e = EncodeText(text, TShortCodeTable()); return N(QByteArray::number(e.size())) + e; }
+QByteArray Enc(const QByteArray& text)
+{
+    const QByteArray e = EncodeText(text, TShortCodeTable());
+    return N(QByteArray::number(e.size())) + e;
+}
 QByteArray Plain(const QByteArray& text) { return N(QByteArray::number(text.size())) + text; }
 
 void WriteSeeds(const QString& dir)
@@ -147,8 +151,7 @@ void WriteSeeds(const QString& dir)
     const QByteArray list172 = kSep + "0" + kSep + "/" + kSep + kSep + "1" + kSep + "srv" + kSep;
     seed("none", 4, "from|to\r\n\\comment\r\nnot a row\r\n|x\r\n");
     seed("100", 4, "Tess32v0100" + Plain("a") + Plain("b") + Plain("c") + Plain("d"));
-    seed("150", 4, "Tess32v0150" + kSep + N("1") + Plain("a") + Plain("b") + Plain("c") + kSep + N("0") + Plain("x")
-                        + Plain("y") + Plain(""));
+    seed("150", 4, "Tess32v0150" + kSep + N("1") + Plain("a") + Plain("b") + Plain("c") + kSep + N("0") + Plain("x") + Plain("y") + Plain(""));
     seed("151", 4, "Tess32v0151" + part + rec151 + rec151);
     seed("152", 4, "Tess32v0152" + part + rec152 + rec152);
     seed("153", 4, "Tess32v0153" + part + rec153 + rec153);

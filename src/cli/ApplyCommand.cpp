@@ -38,7 +38,7 @@ void PrintFileLines(const TTagTree& tree)
             path += child->Name();
             if (child->HasData() && child->Kind() == nkFile && child->FoundCount() > 0) {
                 out += QFile::encodeName(path) + ": " + QByteArray::number(child->FoundCount()) + " found, "
-                    + QByteArray::number(child->ReplacedCount()) + " replaced\n";
+                       + QByteArray::number(child->ReplacedCount()) + " replaced\n";
             }
             if (child->ChildCount() > 0)
                 self(self, child);

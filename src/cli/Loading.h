@@ -7,7 +7,9 @@ namespace tess {
 class Session;
 
 // The kind of file a name stands for, by its extension.
+// clang-format off
 enum class FileKind { Container, FullState, Tree, Unknown };
+// clang-format on
 FileKind KindOfName(const QString& name);
 
 // The format id of a file's signature, or -1 when it has none.

@@ -135,7 +135,7 @@ void PrintListing(Session& session, bool ok, bool withTree)
         out += "tree:\n";
         PreOrder(session.work.tree, [&out](const TTreeNode* node, int depth) {
             out += QByteArray(2 * (depth + 1), ' ') + QFile::encodeName(node->Text())
-                + (node->Kind() == nkFile ? "" : "/") + "\n";
+                   + (node->Kind() == nkFile ? "" : "/") + "\n";
         });
     }
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);

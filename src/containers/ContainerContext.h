@@ -46,8 +46,8 @@ struct TContainerContext {
     Host& host;
     RunFlags& flags;
     TCurrentFiles& files;
-    TLog* log = nullptr;          // none: nothing is logged
-    TContainerUi* ui = nullptr;   // none: no windows to update
+    TLog* log = nullptr;        // none: nothing is logged
+    TContainerUi* ui = nullptr; // none: no windows to update
     WaitIndicator* wait = nullptr;
     bool logEverything = false;            // the `everything` log option
     bool logInterface = false;             // the `interface` log option

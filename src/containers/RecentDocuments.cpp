@@ -74,9 +74,9 @@ void WriteStartWith(QXmlStreamReader& in, QXmlStreamWriter& out, const QList<QXm
 bool CopyWithEntry(QXmlStreamReader& in, QXmlStreamWriter& out, const QString& uri, const QString& fileName,
                    const QString& stamp)
 {
-    bool found = false;       // the file's entry exists
-    bool inEntry = false;     // inside it
-    bool appCounted = false;  // this program's use recorded in it
+    bool found = false;      // the file's entry exists
+    bool inEntry = false;    // inside it
+    bool appCounted = false; // this program's use recorded in it
     int depth = 0;
     while (!in.atEnd()) {
         in.readNext();
@@ -88,16 +88,14 @@ bool CopyWithEntry(QXmlStreamReader& in, QXmlStreamWriter& out, const QString& u
             if (depth == 2 && in.name() == QLatin1String("bookmark")
                 && in.attributes().value(QStringLiteral("href")) == uri) {
                 found = inEntry = true;
-                WriteStartWith(in, out, {QXmlStreamAttribute(QStringLiteral("modified"), stamp),
-                                         QXmlStreamAttribute(QStringLiteral("visited"), stamp)});
+                WriteStartWith(in, out, {QXmlStreamAttribute(QStringLiteral("modified"), stamp), QXmlStreamAttribute(QStringLiteral("visited"), stamp)});
                 continue;
             }
             if (inEntry && bookmarkNs && in.name() == QLatin1String("application")
                 && in.attributes().value(QStringLiteral("name")) == kAppName) {
                 appCounted = true;
                 const int count = in.attributes().value(QStringLiteral("count")).toInt() + 1;
-                WriteStartWith(in, out, {QXmlStreamAttribute(QStringLiteral("modified"), stamp),
-                                         QXmlStreamAttribute(QStringLiteral("count"), QString::number(count))});
+                WriteStartWith(in, out, {QXmlStreamAttribute(QStringLiteral("modified"), stamp), QXmlStreamAttribute(QStringLiteral("count"), QString::number(count))});
                 continue;
             }
         } else if (in.isEndElement()) {

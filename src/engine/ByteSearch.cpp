@@ -32,7 +32,10 @@ struct Exact {
     }
     static char Byte(char c) { return c; }
 #if defined(__SSE2__)
-    static __m128i Block(__m128i v) { return v; }
+    static __m128i Block(__m128i v)
+    {
+        return v;
+    }
 #endif
 };
 

@@ -7,8 +7,8 @@ namespace tess {
 
 // One row of the replacements table. Texts are bytes of the 8-bit code page.
 struct TCellProps {
-    bool Split = false;         // interline row: Source .. SourceEnd
-    bool Bound = false;         // the target is split as well: Target, TargetEnd
+    bool Split = false; // interline row: Source .. SourceEnd
+    bool Bound = false; // the target is split as well: Target, TargetEnd
     bool IncludeSource = false;
     bool CaseSensitive = false;
     bool WholeWords = false;
@@ -24,6 +24,8 @@ struct TCellProps {
 };
 
 // The four texts of a row, as the cell editor and the containers address them.
+// clang-format off
 enum class CellPart { Source, SourceEnd, Target, TargetEnd };
+// clang-format on
 
 } // namespace tess

@@ -57,7 +57,7 @@ private:
     QString m_aheadPath;
     TReadAhead::File m_ahead;
     bool m_knownText = false; // the read-ahead found no zero byte in it
-    TScanResult m_scanned;     // a scan made here, kept for its room
+    TScanResult m_scanned;    // a scan made here, kept for its room
 };
 
 } // namespace tess

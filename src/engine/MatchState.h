@@ -7,10 +7,10 @@ namespace tess {
 
 // Table-wide matching options; a row's own flag can only add to them.
 struct TMatchOptions {
-    bool caseSensitive = false;  // `case sensitive`
-    bool wholeWords = false;     // `whole words only`
-    bool prompt = false;         // `replace prompt`
-    bool includeSource = false;  // `include source`
+    bool caseSensitive = false; // `case sensitive`
+    bool wholeWords = false;    // `whole words only`
+    bool prompt = false;        // `replace prompt`
+    bool includeSource = false; // `include source`
 };
 
 // The part of the operation state that row matching reads and writes.

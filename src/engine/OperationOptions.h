@@ -9,8 +9,8 @@ namespace tess {
 
 // Where and how backups are made.
 struct TBackupOptions {
-    QString extension;   // without its dot
-    QString location;    // a root folder, or "[same location as original]"
+    QString extension; // without its dot
+    QString location;  // a root folder, or "[same location as original]"
     bool overwrite = false;
 };
 

@@ -113,7 +113,7 @@ private:
     QHash<QByteArray, int> m_numbers; // folded pattern -> its number
     qsizetype m_longest = 0;
     uint64_t m_patternBytes[4] = {}; // the folded bytes of all patterns, as a set
-    mutable KeyTable m_tables[4]; // by key length - 1
+    mutable KeyTable m_tables[4];    // by key length - 1
     mutable bool m_prepared = false;
     mutable bool m_shortKeys = false;
 };

@@ -52,17 +52,19 @@ public:
     bool Take(const QString& path, File* file);
 
 private:
+    // clang-format off
     enum class State { Waiting, Reading, Read, Failed, Taken };
+    // clang-format on
     struct Entry {
         State state = State::Waiting;
         File file;
     };
     void Run(int reader);
-    qsizetype IndexOf(const QString& path); // on the operation's thread; -1 when not in the list
-    bool RoomFor(qsizetype index, bool half) const; // under the lock
-    void Drop(Entry& entry);                        // under the lock
-    void WakeReaders();                             // under the lock: those with room again
-    void WakeOperation();                           // under the lock: when its file is there
+    qsizetype IndexOf(const QString& path);          // on the operation's thread; -1 when not in the list
+    bool RoomFor(qsizetype index, bool half) const;  // under the lock
+    void Drop(Entry& entry);                         // under the lock
+    void WakeReaders();                              // under the lock: those with room again
+    void WakeOperation();                            // under the lock: when its file is there
     void Put(qsizetype index, File file, bool read); // under the lock: a file read (or scanned)
     void Scan(File& file) const;
     // Scans the farthest file read and not scanned, if any, for the
@@ -81,9 +83,9 @@ private:
     std::condition_variable m_readerCanGo;
     std::condition_variable m_fileReady;
     std::vector<Entry> m_entries;
-    qsizetype m_next = 0;       // the first not yet asked for; all before are taken or dropped
-    qsizetype m_bytesReady = 0; // of the files read and not taken
-    qsizetype m_waitingFor = -1; // the file the operation waits for
+    qsizetype m_next = 0;                    // the first not yet asked for; all before are taken or dropped
+    qsizetype m_bytesReady = 0;              // of the files read and not taken
+    qsizetype m_waitingFor = -1;             // the file the operation waits for
     std::vector<qsizetype> m_readerWaitsFor; // per reader, -1 when it does not wait
     bool m_stop = false;
     std::vector<std::thread> m_readers;

@@ -68,7 +68,7 @@ bool TReplTable::IsRowEmpty(int row) const
             empty[int(edited->part)] = edited->text.isEmpty();
     }
     return empty[int(CellPart::Source)] && empty[int(CellPart::Target)]
-        && (!r.Split || empty[int(CellPart::SourceEnd)]) && (!r.Bound || empty[int(CellPart::TargetEnd)]);
+           && (!r.Split || empty[int(CellPart::SourceEnd)]) && (!r.Bound || empty[int(CellPart::TargetEnd)]);
 }
 
 void TReplTable::ResetRow(int row)

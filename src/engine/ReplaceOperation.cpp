@@ -256,12 +256,12 @@ void TReplaceOperation::WalkNode(TTreeNode* node, const QString& path)
             const bool isFile = child->HasData() && child->Kind() == nkFile;
             int mode = -1;
             const bool exists = isFile
-                && (m_processor->TakeAhead(filePath, &mode) || LookUpPath(filePath, &status));
+                                && (m_processor->TakeAhead(filePath, &mode) || LookUpPath(filePath, &status));
             if (exists && mode < 0)
                 mode = status.mode;
             if (isFile && !(exists && status.isDirectory)) {
                 m_state.pendingFileLine = "  replacing in "
-                    + QFile::encodeName(m_options.log.directories ? child->Name() : filePath);
+                                          + QFile::encodeName(m_options.log.directories ? child->Name() : filePath);
                 if (exists) {
                     if (m_options.log.directories && !parsingLogged) {
                         m_log.WriteLine("  parsing " + QFile::encodeName(path));

@@ -195,8 +195,8 @@ QByteArray TRowApplier::ApplyRow(const QByteArray& text, int rowIndex, const std
                 ++m_state.fileFound;
                 if (row.Split && row.Bound) {
                     boundReplacement = includeSource
-                        ? row.Target + text.mid(sourceStop, endStart - sourceStop) + row.TargetEnd
-                        : row.Target + row.TargetEnd;
+                                           ? row.Target + text.mid(sourceStop, endStart - sourceStop) + row.TargetEnd
+                                           : row.Target + row.TargetEnd;
                     inserted = &boundReplacement;
                 }
                 decision = Decide(text, rest, start, matchEnd, *inserted, prompt);

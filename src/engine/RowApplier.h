@@ -53,7 +53,9 @@ public:
     void SetPrefilterThreshold(int rows) { m_prefilterThreshold = rows; }
 
 private:
+    // clang-format off
     enum class Decision { Replace, Leave };
+    // clang-format on
     Decision Decide(const QByteArray& text, qsizetype restStart, qsizetype matchStart,
                     qsizetype matchEnd, const QByteArray& replacement, bool prompt);
     bool ShouldStop() const;

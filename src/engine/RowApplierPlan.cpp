@@ -18,7 +18,7 @@ bool TRowApplier::RowKey::Same(const TCellProps& r) const
         return a.constData() == b.constData() && a.size() == b.size();
     };
     return same(source, r.Source) && same(target, r.Target) && same(sourceEnd, r.SourceEnd)
-        && same(targetEnd, r.TargetEnd) && flags == Flags(r);
+           && same(targetEnd, r.TargetEnd) && flags == Flags(r);
 }
 
 int TRowApplier::RowKey::Flags(const TCellProps& r)
@@ -34,7 +34,7 @@ void TRowApplier::PlanRows()
     if (m_planned && !editing && m_plannedRevision == m_table.Revision() && m_plannedPrompt == m_options.prompt)
         return;
     bool unchanged = m_planned && !editing && int(m_rowKeys.size()) == rows
-        && m_plannedPrompt == m_options.prompt;
+                     && m_plannedPrompt == m_options.prompt;
     const TReplTable& table = m_table;
     for (int row = 1; unchanged && row <= rows; ++row)
         unchanged = m_rowKeys[size_t(row - 1)].Same(table.Row(row));
@@ -166,7 +166,7 @@ bool TRowApplier::UpdateOccurrences(int row, const QByteArray& after)
             ++edit;
         }
         const bool broken = edit < m_edits.size()
-            && m_edits[edit].oldStart < start + m_scanner->Length(o.pattern);
+                            && m_edits[edit].oldStart < start + m_scanner->Length(o.pattern);
         if (broken || m_lastRowOfPattern[size_t(o.pattern)] <= row) {
             --m_patternCounts[size_t(o.pattern)];
             continue;

@@ -65,7 +65,7 @@ QString TotalsText(const TReplTable& table)
         active += table.Row(row).Found > 0 ? 1 : 0;
     }
     return QStringLiteral("All %1 row(s): ").arg(table.DataRowCount()) + Counts(found, replaced)
-        + QStringLiteral("\r\n%1 row(s) found something.").arg(active);
+           + QStringLiteral("\r\n%1 row(s) found something.").arg(active);
 }
 
 QString NodeStatisticsText(const TTagTree& tree, const TTreeNode* node)

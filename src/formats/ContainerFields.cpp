@@ -43,8 +43,7 @@ TFormatError UnknownFormatError(const QString& fileName)
 }
 
 TFieldReader::TFieldReader(QIODevice& device)
-    : m_device(device)
-    , m_size(device.size())
+    : m_device(device), m_size(device.size())
 {
 }
 

@@ -23,7 +23,9 @@ inline constexpr int kNoSignature = -1;
 inline constexpr char kFullStateMarker[] = "-2";
 
 // The list part of a full state container: the layout of its node records.
+// clang-format off
 enum class TListLayout { Layout152, Layout172 };
+// clang-format on
 
 // What a container's signature tells of its contents: the format id, the
 // format of its rows and, for a full state container, the layout of the

@@ -25,7 +25,9 @@ class WaitIndicator;
 inline constexpr int kSelectionTreeVersion = 172;
 
 // The forms of a selection tree file: the text form has no signature.
+// clang-format off
 enum class TTreeFileForm { Text, Records172, Records152 };
+// clang-format on
 
 // Reads the signature of a freshly opened selection tree file and leaves the
 // file where the reader of its form starts: for 172 at the first record's

@@ -13,10 +13,14 @@ class Host;
 
 // The row formats of the replacement containers, by their format id; the
 // full state containers store their rows in one of them.
+// clang-format off
 enum class TRowFormat { VersionLess, Rows100, Rows150, Rows151, Rows152, Rows153, Rows154, Rows155 };
+// clang-format on
 
 // The texts of a row.
+// clang-format off
 enum class TRowText { Source, Target, SourceEnd, TargetEnd };
+// clang-format on
 
 // The flags a record of the encoded formats gives its row; the formats before
 // 153 hold fewer, and the missing ones are off. The copy count is not kept: a

@@ -17,7 +17,7 @@ public:
     static constexpr int FirstCode = 4;
     static constexpr int FixedCode = 14;
     static constexpr int EscapeCode = 15;
-    static constexpr int AdaptiveSize = FixedCode - FirstCode;   // 10
+    static constexpr int AdaptiveSize = FixedCode - FirstCode; // 10
     static constexpr char FixedEntry = 'l';
     // The adaptive part a fresh program starts with.
     static constexpr char StartPart[AdaptiveSize + 1] = "etaonirshd";

@@ -10,8 +10,7 @@ namespace {
 class PairWriter {
 public:
     explicit PairWriter(qsizetype maxBytes)
-        : m_out(maxBytes, Qt::Uninitialized)
-        , m_next(reinterpret_cast<uchar*>(m_out.data()))
+        : m_out(maxBytes, Qt::Uninitialized), m_next(reinterpret_cast<uchar*>(m_out.data()))
     {
     }
 

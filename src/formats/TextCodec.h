@@ -18,12 +18,12 @@ namespace tess {
 // The encoded text followed by its end code. A byte 0 inside the text would
 // end it early when decoded; table texts never hold one.
 QByteArray EncodeText(QByteArrayView text, const TShortCodeTable& table);
-QByteArray EncodeText(QByteArrayView text);   // with the shared table
+QByteArray EncodeText(QByteArrayView text); // with the shared table
 
 // The text up to its end code. Any data decodes: data without an end code
 // gives what was decoded up to its end, a code cut short there is dropped,
 // and nothing past data.size() is read.
 QByteArray DecodeText(QByteArrayView data, const TShortCodeTable& table);
-QByteArray DecodeText(QByteArrayView data);   // with the shared table
+QByteArray DecodeText(QByteArrayView data); // with the shared table
 
 } // namespace tess

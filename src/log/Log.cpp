@@ -29,8 +29,7 @@ QString BuildNote()
 }
 
 TLog::TLog(Host& host, RunFlags& flags)
-    : m_host(host)
-    , m_flags(flags)
+    : m_host(host), m_flags(flags)
 {
 }
 

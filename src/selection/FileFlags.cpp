@@ -31,10 +31,7 @@ bool IsValidFlag(const QString& flag)
 } // namespace
 
 TFileFlags::TFileFlags(QObject* parent)
-    : QObject(parent)
-    , m_filter(QString::fromLatin1(kDefaultFilter))
-    , m_entries(ParseFilter(m_filter))
-    , m_itemIndex(0)
+    : QObject(parent), m_filter(QString::fromLatin1(kDefaultFilter)), m_entries(ParseFilter(m_filter)), m_itemIndex(0)
 {
 }
 

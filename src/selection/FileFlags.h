@@ -72,7 +72,9 @@ private:
     int m_itemIndex = -1;
 };
 
+// clang-format off
 enum class TFlagAnswer { Added, Cancelled };
+// clang-format on
 
 // Asks the user for a flag ("*.*" proposed) until the answer holds "*" or
 // "?" or the user cancels. A new flag is appended as "(" + mask + ")|" + mask;

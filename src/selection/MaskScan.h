@@ -37,10 +37,10 @@ struct TCollectFailure {
 // What the collector of one drop and its scans share.
 struct TCollectContext {
     TTagTree* tree = nullptr;
-    Host* host = nullptr;             // touched on the tree's thread only
-    std::vector<TWildcardMask> masks; // the file pass's items, in order
-    bool parallel = false;            // scans run on a pool
-    TScanQueue* queue = nullptr;      // the pool's work list in the concurrent mode
+    Host* host = nullptr;                  // touched on the tree's thread only
+    std::vector<TWildcardMask> masks;      // the file pass's items, in order
+    bool parallel = false;                 // scans run on a pool
+    TScanQueue* queue = nullptr;           // the pool's work list in the concurrent mode
     std::atomic<bool> shuttingDown{false}; // seen by the tree's thread at each hand-over
 
     bool Stopped() const;
@@ -96,7 +96,9 @@ public:
     static constexpr int kBatchMilliseconds = 40;
 
 private:
+    // clang-format off
     enum class Op : quint8 { Status, StatusForced, NoteChildren, EnsureDrive, EnsureDirectory, EnsureFile };
+    // clang-format on
     struct Request {
         Op op;
         int node = -1;   // the node acted on or the parent
@@ -124,7 +126,9 @@ private:
 // (letter case aside, then exactly), so that every run sees the same order.
 bool ListDirectory(const QString& directory, std::vector<TDirEntry>& entries, int* error);
 
+// clang-format off
 enum class ScanPass : quint8 { Directories, Files };
+// clang-format on
 
 // One directory scan: the directory pass adds the subdirectories and starts
 // their scans, the file pass adds the files matching the collector's masks.

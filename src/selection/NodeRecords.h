@@ -24,10 +24,10 @@ struct TTreeFileContext {
     TTagTree& tree;
     Host& host;
     RunFlags& flags;
-    TLog* log = nullptr;             // none: nothing is logged
-    TCurrentFiles* files = nullptr;  // the remembered names
-    WaitIndicator* wait = nullptr;   // shown during a full state load
-    bool logEverything = false;      // the `everything` log option
+    TLog* log = nullptr;              // none: nothing is logged
+    TCurrentFiles* files = nullptr;   // the remembered names
+    WaitIndicator* wait = nullptr;    // shown during a full state load
+    bool logEverything = false;       // the `everything` log option
     QString* treeDirectory = nullptr; // remembers the folder of the file loaded or saved
 };
 

@@ -10,7 +10,9 @@ namespace tess {
 
 class TTreeNode;
 
+// clang-format off
 enum TNodeKind : quint8 { nkFile = 0, nkDirectory = 1, nkDrive = 2 };
+// clang-format on
 
 // Glyphs of the shared image list.
 enum TNodeGlyph : int {

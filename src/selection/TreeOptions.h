@@ -10,9 +10,9 @@ struct TTreeOptions {
 
 // How one dropped item is collected.
 struct TCollectOptions {
-    bool recurse = true;           // into subfolders
-    bool parallel = false;         // `parallel drag drop`
-    bool sorted = false;           // `sorted tagged list`: sort when done
+    bool recurse = true;   // into subfolders
+    bool parallel = false; // `parallel drag drop`
+    bool sorted = false;   // `sorted tagged list`: sort when done
 };
 
 } // namespace tess

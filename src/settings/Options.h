@@ -20,7 +20,7 @@ struct TReplOptions {
 // A text that was never stored is "-1".
 struct THiddenOptions {
     QString redirectDirectory, containerDirectory, treeDirectory, macroDirectory,
-            sheduleDirectory, viewer, viewerDirectory, startupDirectory;
+        sheduleDirectory, viewer, viewerDirectory, startupDirectory;
 };
 
 struct TOptions {
@@ -30,7 +30,7 @@ struct TOptions {
          sortedTaggedList = false, shiftOut = false, showIntro = false, rememberDirs = false;
     THiddenOptions Hidden;
     TLogOptions Log;
-    QString filter;   // the file flags filter list, "All files (*.*)|*.*" by default
+    QString filter; // the file flags filter list, "All files (*.*)|*.*" by default
 };
 
 // The key that holds the four sections.
@@ -57,10 +57,10 @@ void WriteHiddenInt(const QString& name, int value);
 // number is -1 when not known (nothing stored yet).
 struct TMainWindowLayout {
     int width = -1, height = -1, left = -1, top = -1;
-    int intermediate = -1;   // height of the lower pane
-    int windowState = -1;    // 0 normal, 1 minimised, 2 maximised
-    int dirWidth = -1;       // width of the shell folder tree
-    int filWidth = -1;       // width of the file list pane
+    int intermediate = -1;    // height of the lower pane
+    int windowState = -1;     // 0 normal, 1 minimised, 2 maximised
+    int dirWidth = -1;        // width of the shell folder tree
+    int filWidth = -1;        // width of the file list pane
     QString startupDirectory; // the folder tree's current directory (written at quit)
 };
 

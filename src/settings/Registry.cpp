@@ -82,8 +82,7 @@ bool UsableValueName(const QString& name)
 class KeyHandle {
 public:
     explicit KeyHandle(const KeyRef& key)
-        : m_settings(QSettings::NativeFormat, QSettings::UserScope, key.organisation, key.application)
-        , m_group(key.group)
+        : m_settings(QSettings::NativeFormat, QSettings::UserScope, key.organisation, key.application), m_group(key.group)
     {
         Q_ASSERT(key.valid);
         // Values of other applications or of the system scope must not

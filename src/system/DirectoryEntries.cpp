@@ -42,7 +42,8 @@ bool ReadDirectory(const QString& directory, std::vector<TDirEntry>& entries, in
             if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
                 continue; // gone meanwhile
             type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG
-                   : S_ISLNK(info.st_mode) ? DT_LNK : DT_UNKNOWN;
+                                                : S_ISLNK(info.st_mode)   ? DT_LNK
+                                                                          : DT_UNKNOWN;
         }
         if (type == DT_LNK) {
             // A link counts as what it points to when that is a file. A link

@@ -36,7 +36,9 @@ class Host {
 public:
     virtual ~Host() = default;
 
+    // clang-format off
     enum class Gauge { Global, Local };
+    // clang-format on
 
     // The message dialog: returns one of MsgResult.
     virtual int ShowMsg(const QString& msg, const QString& comment, quint8 kind,

@@ -35,9 +35,7 @@ struct SpawnSetup {
 } // namespace
 
 TExecute::TExecute(const QString& program, qint16 showCode, const QString& parameters)
-    : m_program(program)
-    , m_parameters(parameters)
-    , m_showCode(showCode)
+    : m_program(program), m_parameters(parameters), m_showCode(showCode)
 {
     setObjectName(QStringLiteral("TExecute"));
     connect(this, &QThread::finished, this, &QObject::deleteLater);

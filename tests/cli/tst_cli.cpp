@@ -111,7 +111,7 @@ private Q_SLOTS:
         const QByteArray a = QFile::encodeName(Path(QStringLiteral("work/a.txt")));
         const QByteArray b = QFile::encodeName(Path(QStringLiteral("work/sub/b.txt")));
         QCOMPARE(result.out, b + ": 1 found, 1 replaced\n" + a + ": 2 found, 2 replaced\n"
-                                 "Total of 3 occurrence(s) found, 3 string(s) replaced.\n");
+                                                                 "Total of 3 occurrence(s) found, 3 string(s) replaced.\n");
         QCOMPARE(ReadFile(Path(QStringLiteral("work/a.txt"))), QByteArray("the dog sat on the rug"));
         QCOMPARE(ReadFile(Path(QStringLiteral("work/a.txt.TSP"))), QByteArray("the cat sat on the mat"));
         QCOMPARE(ReadFile(Path(QStringLiteral("work/c.log"))), QByteArray("cat"));

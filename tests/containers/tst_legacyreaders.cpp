@@ -105,6 +105,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rows");
 
         const QByteArray enc3 = Encoded({"0"}, {"c", "d", ""});
+        // clang-format off
         QTest::newRow("150 first record") << ContainerSignature(150) + Record150(0, "a", "b").mid(1) << "1.50 beta 1 or 2"
                                           << " | ";
         QTest::newRow("150 second record") << ContainerSignature(150) + Record150(0, "a", "b") + "?" << "1.50 beta 1 or 2"
@@ -115,10 +116,13 @@ private Q_SLOTS:
                              << "a | b\n | ";
         QTest::newRow("153") << Head(153) + "x" << "1.75" << " | ";
         QTest::newRow("153 second record") << Head(153) + Encoded({"0", "0", "0", "0", "0", "0"}, {"a", "b", "", ""})
+                                                  // clang-format on
                                                   + "x"
+                                           // clang-format off
                                            << "1.75" << "a | b\n | ";
         QTest::newRow("154") << Head(154) + Encoded({"0", "0", "0", "0", "0", "0", "1"}, {"a", "b", "", ""}) + "x"
                              << "1.76" << "a | b\n | ";
+        // clang-format on
     }
 
     void errorANamesTheReader()
@@ -193,7 +197,9 @@ private Q_SLOTS:
                                                    << kDosErrors;
         QTest::newRow("lone CR does not end a line") << QByteArray("a|b\rc|d\n") << QList<int>{} << true << true
                                                      << "a | bc|d\n | " << 0 << kDosOk;
-        QTest::newRow("a file of another kind") << QByteArray("\x7f" "ELF\x02\x01\x01") << QList<int>{mrAbort} << true
+        QTest::newRow("a file of another kind") << QByteArray("\x7f"
+                                                              "ELF\x02\x01\x01")
+                                                << QList<int>{mrAbort} << true
                                                 << false << " | " << 1 << "Ready.";
     }
 

@@ -26,7 +26,7 @@ QString Entries(const QByteArray& xbel)
                          + in.attributes().value(QStringLiteral("modified")).toString());
         } else if (in.name() == QLatin1String("application")) {
             lines.last() += QStringLiteral(" %1=%2").arg(in.attributes().value(QStringLiteral("name")).toString(),
-                                                        in.attributes().value(QStringLiteral("count")).toString());
+                                                         in.attributes().value(QStringLiteral("count")).toString());
         } else if (in.name() == QLatin1String("mime-type")) {
             lines.last() += QLatin1Char(' ') + in.attributes().value(QStringLiteral("type")).toString();
         }

@@ -225,7 +225,8 @@ private Q_SLOTS:
             << a + kSep + N(0) + N(0) + N(0) + N(0) + N(0) + N(0) + N(1) + N(0) + N(3) + "\x55"
             << "a | b\ntt         | \n | " << true << success << 0 << 0;
         QTest::newRow("length larger than the file")
-            << a + kSep + N(0) + N(0) + N(0) + N(0) + N(0) + N(0) + N(1) + N(0) + N(999999) + "xx" << "a | b\n | "
+            << a + kSep + N(0) + N(0) + N(0) + N(0) + N(0) + N(0) + N(1) + N(0) + N(999999) + "xx"
+            << "a | b\n | "
             << false << ready << 0 << 1;
         QTest::newRow("negative length") << a + kSep + N(0) + N(0) + N(0) + N(0) + N(0) + N(0) + N(1) + N(0)
                                                 + EncodedField("c") + N(-5) + "xx"

@@ -40,12 +40,12 @@ void TestShortCodeChoice::buildCountsAllTextsOfDataRows()
     rows.AppendRow();
     rows.AppendRow();
     rows.AppendRow();
-    rows.SetSource(0, "zzzzzzzzzzzzzzzzzzzz");   // header row: not counted
+    rows.SetSource(0, "zzzzzzzzzzzzzzzzzzzz"); // header row: not counted
     rows.SetSource(1, "qqqqqqqq");
-    rows.SetSourceEnd(1, "wwwwwww");              // counted on an unsplit row too
+    rows.SetSourceEnd(1, "wwwwwww"); // counted on an unsplit row too
     rows.SetTarget(1, "xxxxxx");
     rows.SetTargetEnd(1, "kkkkk");
-    rows.SetSource(2, "jjjj\xe9\xe9\xe9!!~");      // the last row counts
+    rows.SetSource(2, "jjjj\xe9\xe9\xe9!!~"); // the last row counts
     rows.SetTarget(2, "llllllllll");
 
     TShortCodeTable table;

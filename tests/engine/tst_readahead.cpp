@@ -88,7 +88,7 @@ private Q_SLOTS:
     {
         std::vector<QString> paths = MakeFiles(6, 100);
         WriteFile(paths[1], QByteArray(5000, 'x')); // larger than allowed ahead
-        QFile::remove(paths[2]);                  // gone
+        QFile::remove(paths[2]);                    // gone
         QDir().mkpath(m_dir.filePath(QStringLiteral("folder")));
         paths[3] = m_dir.filePath(QStringLiteral("folder")); // not a file
         QFile::setPermissions(paths[5], QFile::ReadOwner);

@@ -42,7 +42,9 @@ private:
     int m_rows = 0;
 };
 
+// clang-format off
 enum Flag { CaseSensitive = 1, WholeWords = 2, IncludeSource = 4, Split = 8, Bound = 16 };
+// clang-format on
 
 } // namespace
 
@@ -63,57 +65,57 @@ private Q_SLOTS:
 
         const QByteArray none;
         QTest::newRow("inside words too") << QByteArray("cat") << none << QByteArray("dog") << none << 0
-            << QByteArray("concatenate cat") << QByteArray("condogenate dog") << 2;
+                                          << QByteArray("concatenate cat") << QByteArray("condogenate dog") << 2;
         QTest::newRow("whole words") << QByteArray("cat") << none << QByteArray("dog") << none << int(WholeWords)
-            << QByteArray("concatenate cat") << QByteArray("concatenate dog") << 1;
+                                     << QByteArray("concatenate cat") << QByteArray("concatenate dog") << 1;
         QTest::newRow("no overlap aaaa") << QByteArray("aa") << none << QByteArray("b") << none << 0
-            << QByteArray("aaaa") << QByteArray("bb") << 2;
+                                         << QByteArray("aaaa") << QByteArray("bb") << 2;
         QTest::newRow("no overlap aaa") << QByteArray("aa") << none << QByteArray("b") << none << 0
-            << QByteArray("aaa") << QByteArray("ba") << 1;
+                                        << QByteArray("aaa") << QByteArray("ba") << 1;
         QTest::newRow("inserted text not searched") << QByteArray("a") << none << QByteArray("aa") << none << 0
-            << QByteArray("aaa") << QByteArray("aaaaaa") << 3;
+                                                    << QByteArray("aaa") << QByteArray("aaaaaa") << 3;
         QTest::newRow("hyphen is a word byte") << QByteArray("-x") << none << QByteArray("y") << none << int(WholeWords)
-            << QByteArray("a-x -x") << QByteArray("a-x y") << 1;
+                                               << QByteArray("a-x -x") << QByteArray("a-x y") << 1;
         QTest::newRow("only ascii folds") << QByteArray("caf\xc9") << none << QByteArray("X") << none << 0
-            << QByteArray("CAF\xc9 caf\xe9 CAF\xe9") << QByteArray("X caf\xe9 CAF\xe9") << 1;
+                                          << QByteArray("CAF\xc9 caf\xe9 CAF\xe9") << QByteArray("X caf\xe9 CAF\xe9") << 1;
         QTest::newRow("case-insensitive keeps file bytes elsewhere") << QByteArray("cat") << none << QByteArray("dog") << none << 0
-            << QByteArray("Cat CAT cAt") << QByteArray("dog dog dog") << 3;
+                                                                     << QByteArray("Cat CAT cAt") << QByteArray("dog dog dog") << 3;
         QTest::newRow("case-sensitive") << QByteArray("cat") << none << QByteArray("dog") << none << int(CaseSensitive)
-            << QByteArray("Cat cat") << QByteArray("Cat dog") << 1;
+                                        << QByteArray("Cat cat") << QByteArray("Cat dog") << 1;
         QTest::newRow("whole words beside glued occurrence") << QByteArray("cat") << none << QByteArray("dog") << none << int(WholeWords)
-            << QByteArray("catcat cat") << QByteArray("catcat dog") << 1;
+                                                             << QByteArray("catcat cat") << QByteArray("catcat dog") << 1;
         QTest::newRow("whole words after a replaced one") << QByteArray("ab") << none << QByteArray("X") << none << int(WholeWords)
-            << QByteArray("ab abab ab") << QByteArray("X abab X") << 2;
+                                                          << QByteArray("ab abab ab") << QByteArray("X abab X") << 2;
         QTest::newRow("separator-edged source") << QByteArray(" x ") << none << QByteArray("_") << none << int(WholeWords)
-            << QByteArray("a x b") << QByteArray("a_b") << 1;
+                                                << QByteArray("a x b") << QByteArray("a_b") << 1;
         QTest::newRow("split") << QByteArray("<b>") << QByteArray("</b>") << QByteArray("X") << none << int(Split)
-            << QByteArray("a<b>hi</b>c") << QByteArray("aXc") << 1;
+                               << QByteArray("a<b>hi</b>c") << QByteArray("aXc") << 1;
         QTest::newRow("split include source") << QByteArray("<b>") << QByteArray("</b>") << QByteArray("X") << none << int(Split | IncludeSource)
-            << QByteArray("a<b>hi</b>c") << QByteArray("a<b>X</b>c") << 1;
+                                              << QByteArray("a<b>hi</b>c") << QByteArray("a<b>X</b>c") << 1;
         QTest::newRow("bound") << QByteArray("<b>") << QByteArray("</b>") << QByteArray("X") << QByteArray("Y") << int(Split | Bound)
-            << QByteArray("a<b>hi</b>c") << QByteArray("aXYc") << 1;
+                               << QByteArray("a<b>hi</b>c") << QByteArray("aXYc") << 1;
         QTest::newRow("bound include source") << QByteArray("<b>") << QByteArray("</b>") << QByteArray("X") << QByteArray("Y") << int(Split | Bound | IncludeSource)
-            << QByteArray("a<b>hi</b>c") << QByteArray("aXhiYc") << 1;
+                                              << QByteArray("a<b>hi</b>c") << QByteArray("aXhiYc") << 1;
         QTest::newRow("split without end part") << QByteArray("<b>") << QByteArray("</b>") << QByteArray("X") << none << int(Split)
-            << QByteArray("<b>x</b> <b>y") << QByteArray("X <b>y") << 1;
+                                                << QByteArray("<b>x</b> <b>y") << QByteArray("X <b>y") << 1;
         QTest::newRow("split end never follows") << QByteArray("<b>") << QByteArray("</b>") << QByteArray("X") << none << int(Split)
-            << QByteArray("</b> <b>a <b>b") << QByteArray("</b> <b>a <b>b") << 0;
+                                                 << QByteArray("</b> <b>a <b>b") << QByteArray("</b> <b>a <b>b") << 0;
         QTest::newRow("split pairs with first end") << QByteArray("<b>") << QByteArray("</b>") << QByteArray("[") << QByteArray("]") << int(Split | Bound | IncludeSource)
-            << QByteArray("<b>x<b>y</b>") << QByteArray("[x<b>y]") << 1;
+                                                    << QByteArray("<b>x<b>y</b>") << QByteArray("[x<b>y]") << 1;
         QTest::newRow("split empty middle") << QByteArray("(") << QByteArray(")") << QByteArray("X") << none << int(Split)
-            << QByteArray("f() g(x)") << QByteArray("fX gX") << 2;
+                                            << QByteArray("f() g(x)") << QByteArray("fX gX") << 2;
         QTest::newRow("split empty end never matches") << QByteArray("<") << none << QByteArray("X") << none << int(Split)
-            << QByteArray("a<b") << QByteArray("a<b") << 0;
+                                                       << QByteArray("a<b") << QByteArray("a<b") << 0;
         QTest::newRow("split whole words outer edge") << QByteArray("be") << QByteArray("in") << QByteArray("X") << none << int(Split | WholeWords)
-            << QByteArray("be in, be x in, rebe in, be inx") << QByteArray("X, X, rebe in, be inx") << 2;
+                                                      << QByteArray("be in, be x in, rebe in, be inx") << QByteArray("X, X, rebe in, be inx") << 2;
         QTest::newRow("split whole words inner edges") << QByteArray("a") << QByteArray("z") << QByteArray("X") << none << int(Split | WholeWords)
-            << QByteArray("a z|a-z|abz|az") << QByteArray("X|a-z|abz|az") << 1;
+                                                       << QByteArray("a z|a-z|abz|az") << QByteArray("X|a-z|abz|az") << 1;
         QTest::newRow("no match") << QByteArray("zz") << none << QByteArray("y") << none << 0
-            << QByteArray("abc") << QByteArray("abc") << 0;
+                                  << QByteArray("abc") << QByteArray("abc") << 0;
         QTest::newRow("empty text") << QByteArray("a") << none << QByteArray("b") << none << 0
-            << QByteArray() << QByteArray() << 0;
+                                    << QByteArray() << QByteArray() << 0;
         QTest::newRow("line breaks and tabs") << QByteArray("\r\n\t") << none << QByteArray(";") << none << 0
-            << QByteArray("a\r\n\tb") << QByteArray("a;b") << 1;
+                                              << QByteArray("a\r\n\tb") << QByteArray("a;b") << 1;
     }
 
     void singleRow()

@@ -154,7 +154,8 @@ void TestTextCodec::everyByteRoundTrips()
     QCOMPARE(DecodeText(EncodeText(all, start), start), all);
 
     // The same with a table that holds high bytes and 'l' itself.
-    const TShortCodeTable high = TableWith(QByteArray("\xff\xfe\x80l!~\xe9\x7f" "ab"));
+    const TShortCodeTable high = TableWith(QByteArray("\xff\xfe\x80l!~\xe9\x7f"
+                                                      "ab"));
     QCOMPARE(DecodeText(EncodeText(all, high), high), all);
 }
 
@@ -231,7 +232,8 @@ void TestTextCodec::decodeNeverReadsPastItsLength()
     const TShortCodeTable start;
     // "ab" and the start of an escape, followed in memory by bytes that would
     // complete the escape and add "tt".
-    const QByteArray memory = QByteArray::fromHex("6f62f6" "5555");
+    const QByteArray memory = QByteArray::fromHex("6f62f6"
+                                                  "5555");
     QCOMPARE(DecodeText(QByteArrayView(memory.constData(), 3), start), QByteArray("ab"));
     QCOMPARE(DecodeText(QByteArrayView(memory.constData(), 0), start), QByteArray());
 
@@ -268,7 +270,8 @@ void TestTextCodec::chooseAdaptivePart_data()
     QTest::newRow("by count, then the start letters")
         << QByteArrayList{"qqq", "ww", "xxxx", "q"} << QByteArray("qxwetaonir");
     // Equal counts outside the start letters go by value.
-    QTest::newRow("ties by value") << QByteArrayList{"~!~!zz\xe9\xe9"} << QByteArray("!z~\xe9" "etaoni");
+    QTest::newRow("ties by value") << QByteArrayList{"~!~!zz\xe9\xe9"} << QByteArray("!z~\xe9"
+                                                                                     "etaoni");
     QTest::newRow("never blank or control bytes")
         << QByteArrayList{QByteArray(100, ' ') + QByteArray(100, '\r') + QByteArray(100, '\x1f'), "!"}
         << QByteArray("!etaonirsh");

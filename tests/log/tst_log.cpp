@@ -119,12 +119,12 @@ private Q_SLOTS:
         log->WriteLine("");
 
         const QByteArray expected = stamp + "log file created.\r\n"
-                                    "  parsing /data\r\n"
+                                            "  parsing /data\r\n"
                                     + stamp + "replacements operation terminated\r\n     Total of 3 replacements\r\n"
                                     + stamp + "dragdrop::dropped /a b\r\n"
                                     + stamp + "  no name keeps its blanks \r\n"
-                                    "\xe9t\xe9\r\n"
-                                    "\r\n";
+                                              "\xe9t\xe9\r\n"
+                                              "\r\n";
         QCOMPARE(contents(path(QStringLiteral("t.log"))), expected);
         QVERIFY(m_host->messages.isEmpty());
     }

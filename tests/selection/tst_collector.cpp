@@ -202,14 +202,14 @@ bool g_dropDetail = false;
 } // namespace
 
 // Collects and waits for the end of the drop as the drop entry points do.
-#define DROP(tree, host, deep, names, masks, base)                                             \
-    do {                                                                                       \
-        (tree).SetOptions({g_collect.parallel, g_dropDetail});                                 \
-        TCollectOptions options = g_collect;                                                   \
-        options.recurse = deep;                                                                \
-        Collect(tree, host, options, names, masks, base);                                      \
-        QTRY_VERIFY_WITH_TIMEOUT((tree).idle, 60000);                                          \
-        QCOMPARE(LiveScans.load(), 0);                                                         \
+#define DROP(tree, host, deep, names, masks, base)             \
+    do {                                                       \
+        (tree).SetOptions({g_collect.parallel, g_dropDetail}); \
+        TCollectOptions options = g_collect;                   \
+        options.recurse = deep;                                \
+        Collect(tree, host, options, names, masks, base);      \
+        QTRY_VERIFY_WITH_TIMEOUT((tree).idle, 60000);          \
+        QCOMPARE(LiveScans.load(), 0);                         \
     } while (false)
 
 class TestCollector : public QObject {
@@ -280,10 +280,10 @@ private Q_SLOTS:
         const qsizetype start = observer.statusTexts.indexOf(parsingTop);
         QVERIFY(start > 0);
         QCOMPARE(observer.statusTexts.mid(start),
-                 QStringList({parsingTop, "Adding a",                        // directory pass of top
-                              parsingA,                                      // directory pass of a
-                              parsingA, parsingA, "Adding 1.txt",            // file pass of a
-                              parsingTop, parsingTop, "Adding x.txt",        // file pass of top
+                 QStringList({parsingTop, "Adding a",                 // directory pass of top
+                              parsingA,                               // directory pass of a
+                              parsingA, parsingA, "Adding 1.txt",     // file pass of a
+                              parsingTop, parsingTop, "Adding x.txt", // file pass of top
                               "Cleaning up..."}));
         // Before: the chain from the drive down to top, one node at a time.
         QCOMPARE(observer.statusTexts.first(), QStringLiteral("Adding /"));
@@ -303,10 +303,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("paths");
         QTest::addColumn<QString>("masks");
         QTest::addColumn<QString>("expected"); // below top
+        // clang-format off
         QTest::newRow("no match below")
             << QStringList{"a/deep/n.dat", "b/f.txt", "b/c/n.dat"} << "*.txt" << "b\n  f.txt\n";
         QTest::newRow("empty folders") << QStringList{"e/", "e/f/", "z.txt"} << "*.*" << "z.txt\n";
         QTest::newRow("nothing at all") << QStringList{"a/n.dat", "m.dat"} << "*.txt" << "(gone)";
+        // clang-format on
     }
 
     void emptyFoldersAreRemoved()
@@ -432,9 +434,9 @@ private Q_SLOTS:
         QFETCH(bool, parallel);
         g_collect.parallel = parallel;
         Make(m_top, {"f.txt", "sub/s.txt"});
-        QVERIFY(QFile::link("f.txt", m_top + "/link.txt"));      // a file: tagged
-        QVERIFY(QFile::link("..", m_top + "/sub/up"));           // an ancestor: a loop
-        QVERIFY(QFile::link(m_top, m_top + "/sub/again"));       // the same, absolute
+        QVERIFY(QFile::link("f.txt", m_top + "/link.txt"));       // a file: tagged
+        QVERIFY(QFile::link("..", m_top + "/sub/up"));            // an ancestor: a loop
+        QVERIFY(QFile::link(m_top, m_top + "/sub/again"));        // the same, absolute
         QVERIFY(QFile::link("missing.txt", m_top + "/dangling")); // nothing
         QCOMPARE(::mkfifo(QFile::encodeName(m_top + "/pipe").constData(), 0644), 0);
         TTagTree tree;

@@ -116,7 +116,7 @@ QString Inconsistency(const TTagTree& tree)
         if (tree.TopLevelCount() != 1 || tree.NodeCount() != 1)
             return QStringLiteral("placeholder beside other nodes");
         return tree.FirstNode()->Text() == QLatin1String(TTagTree::PlaceholderText) ? QString()
-                                                                                      : QStringLiteral("odd placeholder");
+                                                                                    : QStringLiteral("odd placeholder");
     }
     int counted = 0;
     QString problem;

@@ -15,6 +15,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("expected");
 
         // "*.*" is every name, with or without a dot.
+        // clang-format off
         QTest::newRow("*.* dotted") << "*.*" << "main.c" << true;
         QTest::newRow("*.* no dot") << "*.*" << "Makefile" << true;
         QTest::newRow("*.* hidden") << "*.*" << ".profile" << true;
@@ -48,6 +49,7 @@ private Q_SLOTS:
         QTest::newRow("plain same") << "Notes.txt" << "notes.TXT" << true;
         QTest::newRow("plain prefix") << "notes" << "notes.txt" << false;
         QTest::newRow("empty mask") << "" << "a" << false;
+        // clang-format on
     }
 
     void matches()

@@ -228,6 +228,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("expected");
+        // clang-format off
         QTest::newRow("extension stored") << QByteArray("[replacements]\nbackup%20extension=bak") << "ext" << "bak";
         QTest::newRow("extension empty") << QByteArray("[replacements]\nbackup%20extension=") << "ext" << "TSP";
         QTest::newRow("extension -1") << QByteArray("[replacements]\nbackup%20extension=-1") << "ext" << "TSP";
@@ -253,6 +254,7 @@ private Q_SLOTS:
                                          << "redirect" << "(binary data)";
         QTest::newRow("shedule kept") << QByteArray("[hidden]\nshedule%20directory=/s") << "shedule" << "/s";
         QTest::newRow("macro kept") << QByteArray("[hidden]\nmacro%20directory=/m") << "macro" << "/m";
+        // clang-format on
     }
     void textOptionsAndTheirFallbacks()
     {
@@ -282,11 +284,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("viewer");
         const QString opener = PlatformFacts::Current().openerDirectory;
         const QString name = PlatformFacts::Current().openerName;
+        // clang-format off
         QTest::newRow("both stored") << QByteArray("viewer=ed\nviewer%20directory=/bin/") << "/bin/" << "ed";
         QTest::newRow("viewer only") << QByteArray("viewer=ed") << opener << name;
         QTest::newRow("directory only") << QByteArray("viewer%20directory=/bin/") << opener << name;
         QTest::newRow("directory -1") << QByteArray("viewer=ed\nviewer%20directory=-1") << opener << name;
         QTest::newRow("empty viewer kept") << QByteArray("viewer=\nviewer%20directory=/bin/") << "/bin/" << "";
+        // clang-format on
     }
     void viewerAndItsDirectoryFallBackTogether()
     {

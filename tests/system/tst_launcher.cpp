@@ -110,8 +110,8 @@ QString TestLauncher::BlockingScript()
     const QByteArray dir = QFile::encodeName(m_dir.path());
     return WriteScript(m_bin + QStringLiteral("/block.sh"),
                        "dir='" + dir + "'\n"
-                       "echo $$ > \"$dir/$1.pid.tmp\" && mv \"$dir/$1.pid.tmp\" \"$dir/$1.pid\"\n"
-                       "read line < \"$dir/$1.fifo\"\n");
+                                       "echo $$ > \"$dir/$1.pid.tmp\" && mv \"$dir/$1.pid.tmp\" \"$dir/$1.pid\"\n"
+                                       "read line < \"$dir/$1.fifo\"\n");
 }
 
 void TestLauncher::parametersArriveAsOneArgument_data()
@@ -127,7 +127,8 @@ void TestLauncher::parametersArriveAsOneArgument_data()
     QTest::newRow("shell characters stay text")
         << QStringLiteral("$HOME; *") << QByteArray("1\n[$HOME; *]\n");
     QTest::newRow("non-ASCII name") << QStringLiteral("Gr\u00fc\u00dfe.txt")
-                                    << QByteArray("1\n[Gr\xc3\xbc\xc3\x9f" "e.txt]\n");
+                                    << QByteArray("1\n[Gr\xc3\xbc\xc3\x9f"
+                                                  "e.txt]\n");
     QTest::newRow("no parameters, no argument") << QString() << QByteArray("0\n");
 }
 

@@ -38,8 +38,8 @@ void TestSysError::errorName_data()
 
     QTest::newRow("0 is not success") << 0 << QStringLiteral("UNEXPECTED_ERROR (0)");
     const char* const negative[] = {"LZERROR_BADINHANDLE", "LZERROR_BADOUTHANDLE", "LZERROR_READ",
-                                    "LZERROR_WRITE",       "LZERROR_GLOBALLOC",    "LZERROR_GLOBLOCK",
-                                    "LZERROR_BADVALUE",    "LZERROR_UNKNOWNALG"};
+                                    "LZERROR_WRITE", "LZERROR_GLOBALLOC", "LZERROR_GLOBLOCK",
+                                    "LZERROR_BADVALUE", "LZERROR_UNKNOWNALG"};
     for (int i = 0; i < 8; ++i)
         QTest::addRow("%d", -1 - i) << -1 - i << QString::fromLatin1(negative[i]);
     QTest::newRow("below the named negatives") << -9 << QString();

@@ -106,10 +106,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("rows");
         QTest::addColumn<QString>("text");
+        // clang-format off
         QTest::newRow("first") << 1 << "s2 | t2\ns3 | t3\n|" << "s2";
         QTest::newRow("middle") << 2 << "s1 | t1\ns3 | t3\n|" << "s3";
         QTest::newRow("last data row") << 3 << "s1 | t1\ns2 | t2\n|" << "";
         QTest::newRow("empty last row") << 4 << "s1 | t1\ns2 | t2\ns3 | t3\n|" << "";
+        // clang-format on
     }
     void removeWithTheEditorOpensItOnTheSameRowNumber()
     {

@@ -161,12 +161,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("group");
         QTest::addColumn<int>("result");
+        // clang-format off
         QTest::newRow("Yes") << "Yes" << "&Yes" << "GroupBox1" << 6;
         QTest::newRow("No") << "No" << "&No" << "GroupBox1" << 7;
         QTest::newRow("YesAll") << "YesAll" << "Y&es to all" << "GroupBox1" << 10002;
         QTest::newRow("NoAll") << "NoAll" << "N&o to all" << "GroupBox1" << 10003;
         QTest::newRow("AllYesAll") << "AllYesAll" << "Yes to &all" << "GroupBox2" << 10000;
         QTest::newRow("AllNoAll") << "AllNoAll" << "No to al&l" << "GroupBox2" << 10001;
+        // clang-format on
     }
 
     void answers()
@@ -263,7 +265,7 @@ private Q_SLOTS:
         // Stored height, width, top, left (QVariant() = not stored).
         QTest::addColumn<QVariantList>("stored");
         QTest::addColumn<QSize>("size");
-        QTest::addColumn<QPoint>("pos");   // (-1, -1): centred
+        QTest::addColumn<QPoint>("pos"); // (-1, -1): centred
 
         QTest::newRow("first run") << QVariantList{QVariant(), QVariant(), QVariant(), QVariant()}
                                    << QSize(486, 206) << QPoint(-1, -1);

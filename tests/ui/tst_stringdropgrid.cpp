@@ -362,6 +362,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("at");
         QTest::addColumn<QString>("text");
         const int W = int(Part::Whole), L = int(Part::Left), R = int(Part::Right);
+        // clang-format off
         QTest::newRow("up on row 1") << 0 << 1 << W << int(Qt::Key_Up) << "0,1,whole" << "a";
         QTest::newRow("up onto a split row") << 0 << 3 << W << int(Qt::Key_Up) << "0,2,left" << "c";
         QTest::newRow("down onto a split row") << 0 << 1 << W << int(Qt::Key_Down) << "0,2,left" << "c";
@@ -375,6 +376,7 @@ private Q_SLOTS:
         QTest::newRow("left from a target") << 1 << 1 << W << int(Qt::Key_Left) << "0,1,whole" << "a";
         QTest::newRow("left from a right half") << 0 << 2 << R << int(Qt::Key_Left) << "0,2,left" << "c";
         QTest::newRow("left from a source") << 0 << 1 << W << int(Qt::Key_Left) << "0,1,whole" << "a";
+        // clang-format on
     }
     void ctrlArrowsMoveTheEditor()
     {
@@ -613,7 +615,9 @@ private Q_SLOTS:
 
     void untouchedCellsKeepTheirBytes()
     {
-        const QByteArray odd("\xff\xfe" "abc\x80", 6); // not UTF-8
+        const QByteArray odd("\xff\xfe"
+                             "abc\x80",
+                             6); // not UTF-8
         GridFixture f(Texts{{odd, "x\r\ny"}, {"lone\nfeed", "z"}});
         f.Click(0, 1);
         f.Key(Qt::Key_Right, Qt::ControlModifier);

@@ -28,11 +28,11 @@ public:
     virtual void PlaceEditorOnFirstCell() = 0;
 
     // The row commands of the grid buttons and the "&Replacements" menu.
-    virtual void InsertLine() = 0;   // sbRpInsertLine, Add1
-    virtual void RemoveRow() = 0;    // SBrpRemove, Remove3
-    virtual void ClearGrid() = 0;    // SbRpClear, Clear1
-    virtual void Reverse() = 0;      // sbRpReverse, InvertGrid1
-    virtual void SplitJoin() = 0;    // SBRpSplitLeft, JoinSplitMenu
+    virtual void InsertLine() = 0; // sbRpInsertLine, Add1
+    virtual void RemoveRow() = 0;  // SBrpRemove, Remove3
+    virtual void ClearGrid() = 0;  // SbRpClear, Clear1
+    virtual void Reverse() = 0;    // sbRpReverse, InvertGrid1
+    virtual void SplitJoin() = 0;  // SBRpSplitLeft, JoinSplitMenu
     // The caption the split/join menu item shows for the current row: "&Join" or "&Split".
     virtual QString SplitJoinCaption() const = 0;
 

@@ -22,7 +22,9 @@ class TSpaceMemo : public QPlainTextEdit {
 
 public:
     // Which part of the edited cell: left and right exist only in split cells.
+    // clang-format off
     enum class Part { Whole, Left, Right };
+    // clang-format on
 
     explicit TSpaceMemo(TStringDropGrid& grid);
 

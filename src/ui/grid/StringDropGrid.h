@@ -140,7 +140,9 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // clang-format off
     enum class DropKind { None, ShellFile, FileList };
+    // clang-format on
     DropKind Classify(const QDropEvent* event, QString* fileName) const;
     void LoadDropped(const QString& fileName);
     void UpdateScrollRange();

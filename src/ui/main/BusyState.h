@@ -18,12 +18,12 @@ namespace tess {
 // that exist decide together and never undo each other.
 enum TCommandNeed : unsigned {
     NeedNothing = 0,
-    NeedTreeIdle = 1u << 0,     // off between BeginTreeBusy and EndTreeBusy
-    NeedIdle = 1u << 1,         // off between BeginBusy and EndBusy
-    NeedGrid = 1u << 2,         // the replacements grid is in its pane
-    NeedTaggedFiles = 1u << 3,  // the tagged files tree is not empty
-    NeedFolderPanes = 1u << 4,  // the shell folder tree and the file list exist
-    NeedNoAction = 1u << 31,    // the command has no action in this system
+    NeedTreeIdle = 1u << 0,    // off between BeginTreeBusy and EndTreeBusy
+    NeedIdle = 1u << 1,        // off between BeginBusy and EndBusy
+    NeedGrid = 1u << 2,        // the replacements grid is in its pane
+    NeedTaggedFiles = 1u << 3, // the tagged files tree is not empty
+    NeedFolderPanes = 1u << 4, // the shell folder tree and the file list exist
+    NeedNoAction = 1u << 31,   // the command has no action in this system
 };
 
 // The busy states of the main window: the nested tree busy count and the

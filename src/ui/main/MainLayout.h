@@ -43,17 +43,17 @@ struct TMainControls {
     QToolButton* iNternet{};
     QToolButton* BBffDust{};
 
-    QSplitter* VSplitter{};    // upper part above the lower pane
+    QSplitter* VSplitter{};     // upper part above the lower pane
     QSplitter* UpperSplitter{}; // ShellSpace | DPanel | TreeView1; handles LSplit, RSplit
-    QWidget* ShellSpace{};     // a place holder until the folder tree exists
+    QWidget* ShellSpace{};      // a place holder until the folder tree exists
     QWidget* DPanel{};
     QWidget* filterPanel{};
     TFilterComboBox* FilterComboBox1{};
-    QWidget* FileListBox1{};   // a place holder until the file list exists
+    QWidget* FileListBox1{}; // a place holder until the file list exists
     TDropView* TreeView1{};
 
     QWidget* XPanel{};
-    QWidget* StringGrid1{};    // a place holder until the grid is plugged in
+    QWidget* StringGrid1{}; // a place holder until the grid is plugged in
     QWidget* VBPanel{};
     TTotalsLabel* StatusLabel{};
     QProgressBar* GlobalProgressBar{};

@@ -22,13 +22,13 @@ struct TMainMenus {
     QMenu* rowOptionsMenu{};
     QMenu* Clipboard1{};
     QMenu* Statistics1{};
-    QMenu* Macros1{};        // "Schedule && &Macros"
+    QMenu* Macros1{}; // "Schedule && &Macros"
     QMenu* Help1{};
 
-    QMenu* DropViewPopup{};  // the tagged files tree's pop-up menu
-    QMenu* EditMenu{};       // holds Edit1, the cell editor's "&Edit" menu
+    QMenu* DropViewPopup{}; // the tagged files tree's pop-up menu
+    QMenu* EditMenu{};      // holds Edit1, the cell editor's "&Edit" menu
     QMenu* Edit1{};
-    QMenu* FilesPopup{};     // the shell folder tree's pop-up menu
+    QMenu* FilesPopup{}; // the shell folder tree's pop-up menu
 };
 
 // Builds the menus into the window's menu bar and the pop-up menus as

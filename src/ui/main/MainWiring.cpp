@@ -150,8 +150,10 @@ void TTess32::WireCommands()
     // Their menu items follow the buttons (UpdateRowMenus), so they are not
     // registered with the busy state.
     const std::pair<const char*, bool TCellProps::*> rowItems[] = {
-        {"IncSourceMenu", &TCellProps::IncludeSource}, {"CaseSensMenu", &TCellProps::CaseSensitive},
-        {"PromptMenu", &TCellProps::Prompt},           {"WholeWordMenu", &TCellProps::WholeWords},
+        {"IncSourceMenu", &TCellProps::IncludeSource},
+        {"CaseSensMenu", &TCellProps::CaseSensitive},
+        {"PromptMenu", &TCellProps::Prompt},
+        {"WholeWordMenu", &TCellProps::WholeWords},
         {"EnableDisableRow", &TCellProps::Disabled},
     };
     for (const auto& [name, flag] : rowItems) {

@@ -99,8 +99,8 @@ void TTess32::FormCreate(Host* answers)
         m_reporter.Step(QStringLiteral("CreateReplaceLog"), [this] {
             m_work.log.Open(m_work.options.Log);
             m_work.log.WriteEvent((VersionText() + QLatin1Char(' ') + BuildNote() + QStringLiteral(" successfully initialized."))
-                                 .toLocal8Bit(),
-                             m_work.options.Log.everything);
+                                      .toLocal8Bit(),
+                                  m_work.options.Log.everything);
         });
 
         m_work.flags.replacing = false;

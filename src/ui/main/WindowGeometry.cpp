@@ -86,7 +86,8 @@ TMainWindowLayout CaptureLayout(const QWidget& window, const TMainControls& c, c
     layout.left = place.left();
     layout.top = place.top();
     layout.intermediate = c.XPanel->height();
-    layout.windowState = (state & Qt::WindowMinimized) ? 1 : (state & Qt::WindowMaximized) ? 2 : 0;
+    layout.windowState = (state & Qt::WindowMinimized) ? 1 : (state & Qt::WindowMaximized) ? 2
+                                                                                           : 0;
     const QList<int> panes = c.UpperSplitter->sizes();
     layout.dirWidth = panes.value(0, -1);
     layout.filWidth = panes.value(1, -1);
