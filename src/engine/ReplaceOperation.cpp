@@ -40,7 +40,7 @@ QString ExceptionText(const std::exception* e)
 
 TReplaceOperation::TReplaceOperation(const TOperationOptions& options, TReplTable& table, TTagTree& tree,
                                      Host& host, TLog& log, RunFlags& flags)
-    : m_options(options), m_table(table), m_tree(tree), m_host(host), m_log(log), m_flags(flags)
+    : m_table(table), m_tree(tree), m_host(host), m_log(log), m_flags(flags), m_options(options)
 {
 }
 
