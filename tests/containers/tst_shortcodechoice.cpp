@@ -4,24 +4,12 @@
 #include "formats/ShortCodeTable.h"
 #include "formats/TextCodec.h"
 
+#include "ShortCodeTables.h"
+
 #include <QTest>
 
 using namespace tess;
-
-namespace {
-
-const QByteArray StartPart = QByteArrayLiteral("etaonirshd");
-
-TShortCodeTable TableWith(const QByteArray& adaptivePart)
-{
-    TShortCodeTable table;
-    const bool set = table.SetAdaptivePart(adaptivePart);
-    Q_ASSERT(set);
-    Q_UNUSED(set);
-    return table;
-}
-
-} // namespace
+using namespace tess::test;
 
 // The short-code table a save chooses from the texts of the replacements table.
 class TestShortCodeChoice : public QObject {

@@ -1,23 +1,15 @@
 #include "formats/ShortCodeTable.h"
 #include "formats/TextCodec.h"
 
+#include "ShortCodeTables.h"
+
 #include <QRandomGenerator>
 #include <QTest>
 
 using namespace tess;
+using namespace tess::test;
 
 namespace {
-
-const QByteArray StartPart = QByteArrayLiteral("etaonirshd");
-
-TShortCodeTable TableWith(const QByteArray& adaptivePart)
-{
-    TShortCodeTable table;
-    const bool set = table.SetAdaptivePart(adaptivePart);
-    Q_ASSERT(set);
-    Q_UNUSED(set);
-    return table;
-}
 
 // The table a container save would choose for these texts.
 TShortCodeTable ChosenFor(const QByteArrayList& texts)
