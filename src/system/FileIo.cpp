@@ -1,8 +1,12 @@
 #include "system/FileIo.h"
 
+#include "system/Descriptor.h"
+
 #include <QFile>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -13,57 +17,9 @@ namespace tess {
 
 static_assert(kOwnerWritable == S_IWUSR);
 
+using namespace detail;
+
 namespace {
-
-bool Fail(int* error)
-{
-    if (error)
-        *error = errno;
-    return false;
-}
-
-// Closes a descriptor on every way out, keeping errno of the failure.
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0) {
-            const int saved = errno;
-            ::close(m_fd);
-            errno = saved;
-        }
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    // Closing can report a late write failure.
-    bool Close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
-bool WriteAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
-}
 
 // Maps the pages of a fresh large buffer in one call: the read would
 // otherwise stop at each of them, which costs far more (most of all on a
@@ -87,36 +43,65 @@ void Prefault(char* data, qsizetype size)
 
 } // namespace
 
-bool ReadWholeFile(const QString& path, QByteArray* content, int* error, qint64 largest, int* mode, bool upToSize)
+FileStamp detail::StampOf(const struct stat& info)
+{
+    FileStamp stamp;
+    stamp.device = quint64(info.st_dev);
+    stamp.inode = quint64(info.st_ino);
+    stamp.size = qint64(info.st_size);
+    stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.mode = int(info.st_mode & 07777);
+    stamp.owner = uint(info.st_uid);
+    stamp.group = uint(info.st_gid);
+    return stamp;
+}
+
+namespace {
+
+struct ReadRequest {
+    qint64 largest = -1;
+    bool upToSize = false;
+    bool stopAtZero = false;
+};
+
+// Large files looked at for zero bytes are read in pieces of this size, each
+// looked at while it is fresh in the cache.
+constexpr qsizetype kZeroCheckPiece = 1 << 20;
+
+bool ReadOpen(const QString& path, QByteArray* content, struct stat* info, const ReadRequest& request,
+              bool* zeroFound, int* error)
 {
     // Not blocking: opening a pipe that took a file's place would wait for a
     // writer for ever.
     Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
         return Fail(error);
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
+    if (::fstat(fd.get(), info) != 0)
         return Fail(error);
-    if (!S_ISREG(info.st_mode)) {
+    if (!S_ISREG(info->st_mode)) {
         // Only files have an end to read to.
-        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        errno = S_ISDIR(info->st_mode) ? EISDIR : EINVAL;
         return Fail(error);
     }
-    if (mode)
-        *mode = int(info.st_mode & 07777);
-    if (largest >= 0 && info.st_size > largest) {
+    if (request.largest >= 0 && info->st_size > request.largest) {
         errno = EFBIG;
         return Fail(error);
     }
+    const qsizetype size = qsizetype(info->st_size);
+    const bool inPieces = request.stopAtZero && size > kZeroCheckPiece;
     // One byte more than the size, for the read that finds the end: the
-    // buffer grows (and is copied) only when the file grew meanwhile.
-    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
-    Prefault(bytes.data(), bytes.size());
+    // buffer grows (and is copied) only when the file grew meanwhile. Read in
+    // pieces, a binary file must not have all its pages touched.
+    QByteArray bytes(size + 1, Qt::Uninitialized);
+    if (!inPieces)
+        Prefault(bytes.data(), bytes.size());
     qsizetype filled = 0;
+    qsizetype checked = 0;
     for (;;) {
         if (filled == bytes.size())
             bytes.resize(bytes.size() + qMax<qsizetype>(4096, bytes.size() / 2));
-        const ssize_t got = ::read(fd.get(), bytes.data() + filled, size_t(bytes.size() - filled));
+        const qsizetype room = bytes.size() - filled;
+        const ssize_t got = ::read(fd.get(), bytes.data() + filled, size_t(inPieces ? qMin(room, kZeroCheckPiece) : room));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -125,11 +110,56 @@ bool ReadWholeFile(const QString& path, QByteArray* content, int* error, qint64 
         if (got == 0)
             break;
         filled += got;
-        if (upToSize && filled >= info.st_size)
+        if (inPieces) {
+            if (std::memchr(bytes.constData() + checked, 0, size_t(filled - checked))) {
+                *zeroFound = true;
+                break;
+            }
+            checked = filled;
+        }
+        if (request.upToSize && filled >= size)
             break;
     }
     bytes.truncate(filled);
     *content = std::move(bytes);
+    return true;
+}
+
+} // namespace
+
+bool ReadWholeFile(const QString& path, QByteArray* content, int* error, qint64 largest, int* mode, bool upToSize)
+{
+    struct stat info {};
+    ReadRequest request;
+    request.largest = largest;
+    request.upToSize = upToSize;
+    bool zero = false;
+    if (!ReadOpen(path, content, &info, request, &zero, error))
+        return false;
+    if (mode)
+        *mode = int(info.st_mode & 07777);
+    return true;
+}
+
+bool ReadFileToChange(const QString& path, QByteArray* content, FileStamp* stamp, bool stopAtZero,
+                      bool* zeroFound, int* error)
+{
+    struct stat info {};
+    ReadRequest request;
+    request.stopAtZero = stopAtZero;
+    *zeroFound = false;
+    if (!ReadOpen(path, content, &info, request, zeroFound, error))
+        return false;
+    *stamp = StampOf(info);
+    return true;
+}
+
+bool StampFile(const QString& path, FileStamp* stamp, int* error)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return Fail(error);
+    *stamp = StampOf(info);
     return true;
 }
 
@@ -234,6 +264,11 @@ bool SetFileMode(const QString& path, int mode, int* error)
     if (::chmod(QFile::encodeName(path).constData(), mode_t(mode)) != 0)
         return Fail(error);
     return true;
+}
+
+void IgnoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace tess

@@ -3,8 +3,27 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QtGlobal>
 
 namespace tess {
+
+// What identifies a file's state when it is read: a write later checks that
+// it is still the same file, unchanged.
+struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    int mode = 0; // permission bits
+    uint owner = 0;
+    uint group = 0;
+
+    bool SameState(const FileStamp& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size
+               && modifiedNs == other.modifiedNs;
+    }
+};
 
 // Whole-file reads, writes and copies on the system calls, so that a failure
 // leaves its errno for the user's report. Each returns false on failure and
@@ -19,6 +38,15 @@ namespace tess {
 // file); otherwise it goes on to the end, should the file have grown.
 bool ReadWholeFile(const QString& path, QByteArray* content, int* error = nullptr, qint64 largest = -1,
                    int* mode = nullptr, bool upToSize = false);
+
+// Reads a file that is to be changed: as ReadWholeFile, with its stamp. With
+// stopAtZero the read ends at the first zero byte (*zeroFound then true), so
+// that a large binary file is not read (nor its pages touched) in full.
+bool ReadFileToChange(const QString& path, QByteArray* content, FileStamp* stamp, bool stopAtZero,
+                      bool* zeroFound, int* error = nullptr);
+
+// The stamp of the file at path as it is now (links followed).
+bool StampFile(const QString& path, FileStamp* stamp, int* error = nullptr);
 
 // Writes content into the file in place: an existing file keeps its inode and
 // links. Fails, before writing anything, on a file another program holds
@@ -40,5 +68,9 @@ int FileMode(const QString& path, int* error = nullptr);
 // The bit of those that lets the owner write the file.
 inline constexpr int kOwnerWritable = 0200;
 bool SetFileMode(const QString& path, int mode, int* error = nullptr);
+
+// A write over the file-size limit then fails with EFBIG instead of killing
+// the process. Called once in main().
+void IgnoreFileSizeSignal();
 
 } // namespace tess
