@@ -254,27 +254,39 @@ QString TTagTree::GetCompletePath(const TTreeNode* node) const
     return path;
 }
 
+namespace {
+
+// Blanks and control characters at both ends of a typed redirection are the
+// typing's, not the name's.
+QString TrimTyped(const QString& typed)
+{
+    qsizetype begin = 0;
+    qsizetype end = typed.size();
+    while (begin < end && typed[begin].unicode() <= 32)
+        ++begin;
+    while (end > begin && typed[end - 1].unicode() <= 32)
+        --end;
+    return typed.mid(begin, end - begin);
+}
+
+} // namespace
+
 QString TTagTree::GetTargetPath(const TTreeNode* node) const
 {
     if (!node || !node->HasData())
         return {};
+    // A name read from the disk is used as it is: "foo " and "foo" are two
+    // files.
     auto rawTarget = [](auto&& self, const TTreeNode* n) -> QString {
         const TRedirect* data = n->Data();
-        const QString r = data && !data->Redirect.isEmpty() ? data->Redirect : n->Name();
+        const QString typed = data ? TrimTyped(data->Redirect) : QString();
+        const QString r = typed.isEmpty() ? n->Name() : typed;
         // An absolute redirection stands on its own.
         if (r.startsWith(QLatin1Char('/')) || !n->m_parent)
             return r;
         return self(self, n->m_parent) + QLatin1Char('/') + r;
     };
     QString target = rawTarget(rawTarget, node);
-    // Trim blanks and control characters at both ends.
-    qsizetype begin = 0;
-    qsizetype end = target.size();
-    while (begin < end && target[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && target[end - 1].unicode() <= 32)
-        --end;
-    target = target.mid(begin, end - begin);
     while (target.contains(QLatin1String("//")))
         target.replace(QLatin1String("//"), QLatin1String("/"));
     return target;

@@ -166,8 +166,12 @@ private Q_SLOTS:
         QCOMPARE(tree.GetTargetPath(nullptr), QString());
 
         // A relative redirect replaces the name; an absolute one the whole path.
+        // Blanks around a typed redirect are dropped; a name from the disk
+        // keeps its own.
         dir->Data()->Redirect = QStringLiteral("out//gen ");
-        QCOMPARE(tree.GetTargetPath(file), QStringLiteral("/out/gen /main.c"));
+        QCOMPARE(tree.GetTargetPath(file), QStringLiteral("/out/gen/main.c"));
+        TTreeNode* blank = tree.AddNode(dir, QStringLiteral(" foo "), nkFile);
+        QCOMPARE(tree.GetTargetPath(blank), QStringLiteral("/out/gen/ foo "));
         dir->Data()->Redirect = QStringLiteral("/elsewhere");
         QCOMPARE(tree.GetTargetPath(file), QStringLiteral("/elsewhere/main.c"));
         file->Data()->Redirect = QStringLiteral("//tmp///x.c\t");
