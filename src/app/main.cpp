@@ -1,3 +1,4 @@
+#include "system/FileIo.h"
 #include "system/HeapTuning.h"
 #include "ui/main/MainWindow.h"
 
@@ -7,6 +8,7 @@
 int main(int argc, char* argv[])
 {
     tess::KeepLargeBuffersInHeap();
+    tess::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessarin-32"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tessarin-32"));

@@ -160,7 +160,9 @@ int RunApply(const QStringList& args)
     const TOperationState& state = operation.State();
     std::printf("Total of %d occurrence(s) found, %d string(s) replaced.\n", state.totalFound,
                 state.totalReplaced);
-    return session.work.flags.interruptRequested ? exInterrupted : exOk;
+    if (session.work.flags.interruptRequested)
+        return exInterrupted;
+    return state.failedFiles > 0 ? exFailed : exOk;
 }
 
 } // namespace tess

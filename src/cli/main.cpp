@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 #include "log/Log.h"
+#include "system/FileIo.h"
 #include "system/HeapTuning.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@ using namespace tess;
 int main(int argc, char* argv[])
 {
     KeepLargeBuffersInHeap();
+    IgnoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     // The same settings store as the desktop program.
     QCoreApplication::setOrganizationName(QStringLiteral("Orbelin Inc."));

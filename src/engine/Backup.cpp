@@ -5,9 +5,12 @@
 #include "system/PathUtils.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
+#include <sys/stat.h>
 
 namespace tess {
 
@@ -18,6 +21,12 @@ QString CollapseSlashes(QString path)
     while (path.contains(QLatin1String("//")))
         path.replace(QLatin1String("//"), QLatin1String("/"));
     return path;
+}
+
+// Longer file names than the file system takes go to the short names at once.
+bool NameFits(const QString& path)
+{
+    return QFile::encodeName(QFileInfo(path).fileName()).size() <= NAME_MAX;
 }
 
 } // namespace
@@ -50,59 +59,44 @@ QString TBackupMaker::BaseName(const QString& plainName)
     return name;
 }
 
-bool TBackupMaker::Write(const QString& name, int* error) const
+bool TBackupMaker::Taken(const QString& name) const
 {
-    // A kept backup is never written over: the name is claimed atomically.
-    return m_options.overwrite ? WriteWholeFile(name, m_content, error) : CreateNewFile(name, m_content, error);
+    if (m_madeThisRun && m_madeThisRun->contains(name))
+        return true;
+    struct stat info {};
+    return !m_options.overwrite && ::lstat(QFile::encodeName(name).constData(), &info) == 0;
 }
 
-QString TBackupMaker::MakeBackup(const QString& filePath, const QByteArray* content)
+QString TBackupMaker::ChooseName(const QString& filePath)
 {
-    QByteArray read;
-    if (!content) {
-        if (!ReadWholeFile(filePath, &read, &m_lastError))
-            return {};
-        content = &read;
-    }
-    m_content = *content;
-    const QString& extension = m_options.extension;
-    const QString plainName = filePath + QLatin1Char('.') + extension;
+    const QString plainName = filePath + QLatin1Char('.') + m_options.extension;
     QString name = BaseName(plainName);
-
-    int error = 0;
-    for (int n = 0; n <= 100; ++n) {
-        if (Write(name, &error))
-            return name;
-        if (m_options.overwrite || error != EEXIST) {
-            m_lastError = error;
-            return ShortNameFallback(name, extension);
+    for (int n = 0; Taken(name); ++n) {
+        if (n == 100) {
+            m_host.ShowMsg(QStringLiteral("Please clean up your backup files!"),
+                           QStringLiteral("Tessarin-32 is working on a short names drive and has reached the 99 "
+                                          "file limit for backups.This means that you have at least 99 files like "
+                                          "*.TSP?? on your drive. Either set overwrite backups option or clean up "
+                                          "the drive. You shall be prompted for further action."),
+                           mkError, mbOK, QString());
+            m_lastError = EEXIST;
+            return {};
         }
         name = plainName + QString::number(n);
     }
-    m_host.ShowMsg(QStringLiteral("Please clean up your backup files!"),
-                   QStringLiteral("Tessarin-32 is working on a short names drive and has reached the 99 file "
-                                  "limit for backups.This means that you have at least 99 files like *.TSP?? on "
-                                  "your drive. Either set overwrite backups option or clean up the drive. You "
-                                  "shall be prompted for further action."),
-                   mkError, mbOK, QString());
-    return {};
+    return NameFits(name) ? name : ShortName(name);
 }
 
-QString TBackupMaker::ShortNameFallback(const QString& name, const QString& extension)
+QString TBackupMaker::ShortName(const QString& name)
 {
     const QFileInfo info(name);
     const QString stem = AddPathDelimiter(info.path()) + info.fileName().left(5) + QLatin1Char('~');
-    const QString suffix = QLatin1Char('.') + extension.left(3);
+    const QString suffix = QLatin1Char('.') + m_options.extension.left(3);
     // ~00, ~01 .. ~09, ~10 .. ~90: the last free one tried is ~90.
     for (int number = 0; number <= 90; ++number) {
         const QString shortName = stem + QString::number(number / 10) + QString::number(number % 10) + suffix;
-        int error = 0;
-        if (Write(shortName, &error))
+        if (!Taken(shortName))
             return shortName;
-        if (m_options.overwrite || error != EEXIST) {
-            m_lastError = error;
-            return {};
-        }
     }
     m_host.ShowMsg(QStringLiteral("Please clean up your backup files!"),
                    QStringLiteral("Tessarin-32 is working on a short names drive and has reached the 99 file "
@@ -110,7 +104,57 @@ QString TBackupMaker::ShortNameFallback(const QString& name, const QString& exte
                                   "?????~XX.TSP on your drive. Either set overwrite backups option or clean up "
                                   "the drive."),
                    mkError, mbIgnore, QString());
+    m_lastError = EEXIST;
     return {};
+}
+
+bool TBackupMaker::Prepare(const QString& filePath, QByteArrayView content, const FileStamp& like)
+{
+    m_side.Discard();
+    m_name = ChooseName(filePath);
+    if (m_name.isEmpty())
+        return false;
+    if (m_side.Create(m_name, &m_lastError) && m_side.Write(content, &m_lastError)
+        && m_side.Finish(like, m_options.sync, &m_lastError))
+        return true;
+    m_side.Discard(); // a cut-off copy is no backup
+    return false;
+}
+
+bool TBackupMaker::PlaceAs(const QString& name)
+{
+    if (!m_side.Place(name, m_options.overwrite, &m_lastError))
+        return false;
+    if (m_madeThisRun)
+        m_madeThisRun->insert(name);
+    m_name = name;
+    return true;
+}
+
+QString TBackupMaker::Place()
+{
+    if (PlaceAs(m_name))
+        return m_name;
+    // The file system may take shorter names only.
+    if (m_lastError == ENAMETOOLONG) {
+        const QString shortName = ShortName(m_name);
+        if (!shortName.isEmpty() && PlaceAs(shortName))
+            return m_name;
+    }
+    m_side.Discard();
+    return {};
+}
+
+QString TBackupMaker::MakeBackup(const QString& filePath, const QByteArray* content)
+{
+    QByteArray read;
+    FileStamp stamp;
+    bool zero = false;
+    if (!ReadFileToChange(filePath, &read, &stamp, false, &zero, &m_lastError))
+        return {};
+    if (!content)
+        content = &read;
+    return Prepare(filePath, *content, stamp) ? Place() : QString();
 }
 
 } // namespace tess

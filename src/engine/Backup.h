@@ -1,26 +1,46 @@
 #pragma once
 
 #include "engine/OperationOptions.h"
+#include "system/FileIo.h"
+#include "system/SideFile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QSet>
 #include <QString>
 
 namespace tess {
 
 class Host;
 
-// Makes the backup copy of a tagged file before it is read and changed:
-// beside the file or mirrored under the backup root, numbered when older
-// backups are kept, with a short-name fallback when the long name cannot be
-// created.
+// Makes the backup copy of a tagged file: beside the file or mirrored under
+// the backup root, numbered when older backups are kept, with a short-name
+// fallback when the long name cannot be created. The copy is written beside
+// its name first and put there only when complete, so that a failure never
+// costs an older backup, and a link standing at the name is replaced rather
+// than written through. It has the file's permissions, and its owner and
+// group where they may be given.
 class TBackupMaker {
 public:
-    TBackupMaker(Host& host, const TBackupOptions& options) : m_host(host), m_options(options) {}
+    // madeThisRun, when given, holds the backups made earlier in the same
+    // run: they count as taken even when overwriting, since each holds an
+    // original that exists nowhere else.
+    TBackupMaker(Host& host, const TBackupOptions& options, QSet<QString>* madeThisRun = nullptr)
+        : m_host(host), m_options(options), m_madeThisRun(madeThisRun)
+    {
+    }
 
-    // The path of the copy, or an empty path when none could be made (errno
-    // of the last failure is left in lastError()). With content, the copy
-    // holds those bytes (the file as it was read); without, the file is read.
+    // Chooses the backup's name and writes content (the file's bytes, as
+    // read with stamp like) beside it: false, with errno in lastError(), when
+    // no backup can be made. Nothing is at the backup's name yet.
+    bool Prepare(const QString& filePath, QByteArrayView content, const FileStamp& like);
+    // Puts the prepared copy at its name: its path, or empty on failure.
+    QString Place();
+    // Drops the prepared copy.
+    void Discard() { m_side.Discard(); }
+
+    // Prepare and Place in one: the path of the copy, or empty. Without
+    // content, the file is read.
     QString MakeBackup(const QString& filePath, const QByteArray* content = nullptr);
     int lastError() const { return m_lastError; }
 
@@ -28,13 +48,16 @@ public:
 
 private:
     QString BaseName(const QString& plainName);
-    QString ShortNameFallback(const QString& name, const QString& extension);
-    bool Write(const QString& name, int* error) const;
-
-    QByteArrayView m_content;
+    bool Taken(const QString& name) const;
+    QString ChooseName(const QString& filePath);
+    QString ShortName(const QString& name);
+    bool PlaceAs(const QString& name);
 
     Host& m_host;
     TBackupOptions m_options;
+    QSet<QString>* m_madeThisRun;
+    TSideFile m_side;
+    QString m_name; // chosen by Prepare
     int m_lastError = 0;
 };
 

@@ -4,12 +4,15 @@
 #include "engine/OperationState.h"
 #include "engine/ReadAhead.h"
 #include "engine/RowApplier.h"
+#include "engine/TaggedFiles.h"
 #include "log/Log.h"
 #include "selection/TagTree.h"
 #include "system/FileIo.h"
 #include "system/Host.h"
+#include "system/InPlaceWrite.h"
 #include "system/PathUtils.h"
 #include "system/RunFlags.h"
+#include "system/SideFile.h"
 #include "system/SysError.h"
 
 #include <QFile>
@@ -17,6 +20,7 @@
 
 #include <cerrno>
 #include <exception>
+#include <sys/stat.h>
 
 namespace tess {
 
@@ -27,32 +31,22 @@ QByteArray Bytes(const QString& path)
     return QFile::encodeName(path);
 }
 
-// Puts the file's permissions back on every way out once they were changed.
-class ModeRestorer {
-public:
-    ModeRestorer(const QString& path, int mode) : m_path(path), m_mode(mode) {}
-    ~ModeRestorer()
-    {
-        if (m_armed)
-            SetFileMode(m_path, m_mode);
-    }
-    void Arm() { m_armed = true; }
-
-private:
-    QString m_path;
-    int m_mode;
-    bool m_armed = false;
-};
+QByteArray ErrorCode(int error)
+{
+    return QByteArray::number(error) + ":" + SysErrorName(error).toLatin1();
+}
 
 } // namespace
 
 TFileProcessor::TFileProcessor(const TFileOptions& options, const TLogOptions& logOptions,
                                TRowApplier& applier, TOperationState& state, RunFlags& flags, Host& host,
-                               TLog& log, TTagTree& tree)
+                               TLog& log, TTagTree& tree, const QString& journalFolder)
     : m_options(options), m_logOptions(logOptions), m_applier(applier), m_state(state), m_flags(flags),
-      m_host(host), m_log(log), m_tree(tree)
+      m_host(host), m_log(log), m_tree(tree), m_journal(journalFolder)
 {
 }
+
+TFileProcessor::~TFileProcessor() = default;
 
 void TFileProcessor::Abort()
 {
@@ -60,10 +54,36 @@ void TFileProcessor::Abort()
     m_flags.interruptRequested = true;
 }
 
+bool TFileProcessor::AskAbort(const QString& msg, const QString& comment, int error)
+{
+    if (m_host.ShowMsg(msg, comment, mkError, mbAbort | mbIgnore, SysErrorText(error)) != mrAbort)
+        return false;
+    Abort();
+    return true;
+}
+
 void TFileProcessor::WritePendingLine(const QByteArray& line)
 {
     m_log.WriteLine(m_state.pendingFileLine);
     m_log.WriteLine(line);
+}
+
+// The file is left as it was and counts nothing, but it counts as failed.
+void TFileProcessor::Failed(const QByteArray& logLine)
+{
+    m_state.pendingFileLine += "\r\n" + logLine;
+    m_state.match.fileFound = 0;
+    m_state.match.fileReplaced = 0;
+    ++m_state.failedFiles;
+}
+
+// A failure is logged with the file's line, whatever the log options.
+void TFileProcessor::LogFailure()
+{
+    if (m_logOptions.untouched)
+        WritePendingLine("     no replacements made.");
+    else
+        m_log.WriteLine(m_state.pendingFileLine);
 }
 
 void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetPath, int knownMode)
@@ -74,65 +94,52 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
         int error = 0;
         const int mode = knownMode >= 0 ? knownMode : FileMode(filePath, &error);
         if (mode < 0) {
-            if (m_host.ShowMsg(QStringLiteral("Unable to get file attribute: ") + filePath,
-                               QStringLiteral("Tessarin-32 was unable to get the file's attribute due to an "
-                                              "unknown reason. The current file will be ignored. Abort will "
-                                              "terminate all replacements."),
-                               mkError, mbAbort | mbIgnore, SysErrorText(error))
-                == mrAbort)
-                Abort();
+            AskAbort(QStringLiteral("Unable to get file attribute: ") + filePath,
+                     QStringLiteral("Tessarin-32 was unable to get the file's attribute due to an unknown reason. "
+                                    "The current file will be ignored. Abort will terminate all replacements."),
+                     error);
             return;
         }
 
-        ModeRestorer restorer(filePath, mode);
         const bool readOnly = !(mode & kOwnerWritable);
         const bool hidden = QFileInfo(filePath).fileName().startsWith(QLatin1Char('.'));
-        if (readOnly || hidden) {
-            if (m_state.attributePrompt) {
-                const int answer = m_host.ShowMsg(
-                    QStringLiteral("File has a hidden, read-only or a system attribute. Do you still want to "
-                                   "continue?"),
-                    QStringLiteral("Tessarin-32 has encountered a file (") + filePath
-                        + QStringLiteral(") with a hidden, read-only or a system attribute. Choose Yes if you "
-                                         "want to perform replacements in this file anyway, choose No if you "
-                                         "don't. Choose Abort to interrupt all replacements including in this "
-                                         "file. Choose All to avoid this prompt for the currently tagged "
-                                         "files. You can remove this prompt permanently in the options.If you "
-                                         "choose to continue, attribute of the file after the replacements "
-                                         "will not change."),
-                    mkInformation, mbYes | mbNo | mbCancel | mbAll, SysErrorText(errno));
-                if (answer == mrAll) {
-                    m_state.attributePrompt = false;
-                } else if (answer == mrCancel) {
-                    m_flags.interruptRequested = true;
-                    WritePendingLine("     cancelled (attribute prompt).");
-                    return;
-                } else if (answer != mrYes) {
-                    return;
-                }
-            }
-            // Writable while we work on it; the old mode comes back at the
-            // end. A preview only reads: the mode stays as it is.
-            if (!m_flags.preview) {
-                restorer.Arm();
-                if (readOnly)
-                    SetFileMode(filePath, mode | kOwnerWritable);
+        if ((readOnly || hidden) && m_state.attributePrompt) {
+            const int answer = m_host.ShowMsg(
+                QStringLiteral("File has a hidden, read-only or a system attribute. Do you still want to "
+                               "continue?"),
+                QStringLiteral("Tessarin-32 has encountered a file (") + filePath
+                    + QStringLiteral(") with a hidden, read-only or a system attribute. Choose Yes if you "
+                                     "want to perform replacements in this file anyway, choose No if you "
+                                     "don't. Choose Abort to interrupt all replacements including in this "
+                                     "file. Choose All to avoid this prompt for the currently tagged "
+                                     "files. You can remove this prompt permanently in the options.If you "
+                                     "choose to continue, attribute of the file after the replacements "
+                                     "will not change."),
+                mkInformation, mbYes | mbNo | mbCancel | mbAll, SysErrorText(errno));
+            if (answer == mrAll) {
+                m_state.attributePrompt = false;
+            } else if (answer == mrCancel) {
+                m_flags.interruptRequested = true;
+                WritePendingLine("     cancelled (attribute prompt).");
+                return;
+            } else if (answer != mrYes) {
+                return;
             }
         }
+        // A read-only file stays read-only but for the open that writes it.
 
-        // The file is read once, from itself; its backup, when one is made,
-        // holds exactly these bytes.
         QByteArray content;
-        qint64 sizeBefore = 0;
-        if (!ReadWholeFile(filePath, &content, &sizeBefore))
+        bool binary = false;
+        if (!ReadFile(filePath, &content, &binary))
             return;
+        const qint64 sizeBefore = content.size();
         m_host.SetGauge(Host::Gauge::Local, 25);
         // The zero bytes are looked for by the scan of the rows' sources
         // where there is one, which the rows then take over.
-        bool binary = false;
         TScanResult* scanned = &m_ahead.scanned;
-        if (!m_knownText) {
-            const bool scannedHere = m_applier.ScanFile(content, &m_scanned, &binary);
+        bool scannedHere = false;
+        if (!binary && !m_knownText) {
+            scannedHere = m_applier.ScanFile(content, &m_scanned, &binary);
             if (scannedHere)
                 scanned = &m_scanned;
             if (!scannedHere || !m_scanned.complete)
@@ -151,28 +158,26 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
             return;
         }
 
-        m_host.SetGauge(Host::Gauge::Local, 50);
-        m_state.match.BeginFile(filePath);
         const bool preview = m_flags.preview;
-        // A preview needs the counts and the size, not the text itself.
-        QByteArray result;
-        const qsizetype resultSize = preview ? m_applier.CountAllRows(content, scanned)
-                                             : (result = m_applier.ApplyAllRows(content, scanned)).size();
-        m_host.SetGauge(Host::Gauge::Local, 75);
-
-        const bool writing = !preview && m_state.match.fileReplaced > 0;
-        QString backupPath;
-        if (writing || (!preview && m_options.alwaysCreateBackups)) {
-            // A stop requested while the backup was made skips the file; one
-            // from the answers given in it ("No to all") keeps its replacements.
+        const bool recovering = !m_interruptedBackup.isEmpty();
+        // The backup is made ready before any question about the file: one
+        // that cannot be made leaves the file before it is asked about. A
+        // complete scan that found no source tells that the file stays as
+        // it is.
+        const bool mayChange = !(scannedHere && m_scanned.complete && m_scanned.occurrences.empty());
+        TBackupOptions backupOptions = m_options.backup;
+        backupOptions.overwrite = m_state.overwriteSnapshot;
+        TBackupMaker backups(m_host, backupOptions, &m_backupsMade);
+        bool backupReady = false;
+        if (!preview && !recovering && (mayChange || m_options.alwaysCreateBackups)) {
+            // A stop requested while the backup was made skips the file.
             const bool stoppedBefore = m_flags.interruptRequested;
-            TBackupOptions backup = m_options.backup;
-            backup.overwrite = m_state.overwriteSnapshot;
-            TBackupMaker backups(m_host, backup);
-            backupPath = backups.MakeBackup(filePath, &content);
-            if (m_flags.interruptRequested && !stoppedBefore)
+            backupReady = backups.Prepare(filePath, content, m_stamp);
+            if (m_flags.interruptRequested && !stoppedBefore) {
+                backups.Discard();
                 return;
-            if (backupPath.isEmpty()) {
+            }
+            if (!backupReady) {
                 if (m_host.ShowMsg(QStringLiteral("Error performing backup of ") + filePath,
                                    QStringLiteral("Tessarin has encountered an error while creating a backup "
                                                   "file. No action will be taken. Abort will interrupt all "
@@ -180,22 +185,59 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
                                    mkError, mbAbort | mbIgnore, SysErrorText(backups.lastError()))
                     == mrAbort)
                     m_flags.interruptRequested = true;
+                Failed("     error performing backup " + ErrorCode(backups.lastError()));
+                LogFailure();
                 return;
             }
         }
 
+        m_host.SetGauge(Host::Gauge::Local, 50);
+        m_state.match.BeginFile(filePath);
+        // A preview needs the counts and the size, not the text itself.
+        QByteArray result;
+        const qsizetype resultSize = preview ? m_applier.CountAllRows(content, scanned)
+                                             : (result = m_applier.ApplyAllRows(content, scanned)).size();
+        m_host.SetGauge(Host::Gauge::Local, 75);
+
+        // A file cut off by an interrupted run is written in any case: from
+        // its original, which is what was read.
+        const bool writing = !preview && (m_state.match.fileReplaced > 0 || recovering);
+        QString backupPath = m_interruptedBackup;
+        if (backupReady && (writing || m_options.alwaysCreateBackups)) {
+            backupPath = backups.Place();
+            if (backupPath.isEmpty()) {
+                AskAbort(QStringLiteral("Error performing backup of ") + filePath,
+                         QStringLiteral("Tessarin has encountered an error while creating a backup file. No "
+                                        "action will be taken. Abort will interrupt all replacements, Ignore "
+                                        "will continue with the next file."),
+                         backups.lastError());
+                Failed("     error performing backup " + ErrorCode(backups.lastError()));
+                LogFailure();
+                return;
+            }
+        } else {
+            backups.Discard();
+        }
+
         qint64 sizeAfter = resultSize;
         if (writing) {
-            sizeAfter = WriteResult(filePath, targetPath, result);
-            // A failed write keeps its backup: the original bytes live there.
-            if (sizeAfter >= 0 && !m_options.alwaysCreateBackups && !m_options.createBackups)
+            const bool inPlace = targetPath == filePath;
+            sizeAfter = inPlace ? WriteInPlace(filePath, result, content, backupPath)
+                                : WriteRedirected(filePath, targetPath, result);
+            // A failed write keeps its backup; so does a file that was cut
+            // off by an interrupted run.
+            if (sizeAfter >= 0 && !recovering && !m_options.alwaysCreateBackups && !m_options.createBackups) {
                 QFile::remove(backupPath);
+                m_backupsMade.remove(backupPath);
+            }
         }
 
         m_state.totalFound += m_state.match.fileFound;
         m_state.totalReplaced += m_state.match.fileReplaced;
 
-        if (m_logOptions.untouched && m_state.match.fileReplaced == 0) {
+        if (sizeAfter < 0) {
+            LogFailure();
+        } else if (m_logOptions.untouched && m_state.match.fileReplaced == 0) {
             WritePendingLine("     no replacements made.");
         } else if (m_logOptions.modified && m_state.match.fileReplaced > 0) {
             m_log.WriteLine(m_state.pendingFileLine);
@@ -223,57 +265,169 @@ bool TFileProcessor::TakeAhead(const QString& path, int* mode)
     return true;
 }
 
-bool TFileProcessor::ReadWholeFile(const QString& readPath, QByteArray* content, qint64* size)
+bool TFileProcessor::ReadFile(const QString& filePath, QByteArray* content, bool* binary)
 {
     m_knownText = false;
-    if (readPath == m_aheadPath) {
+    m_interruptedBackup.clear();
+    *binary = false;
+    if (filePath == m_aheadPath) {
         *content = std::move(m_ahead.content);
         m_knownText = m_ahead.tested && !m_ahead.binary;
-    } else {
-        m_ahead = TReadAhead::File{};
-        if (!tess::ReadWholeFile(readPath, content))
-            return false;
+        *binary = m_ahead.tested && m_ahead.binary;
+        m_aheadPath.clear();
+        return true;
     }
     m_aheadPath.clear();
-    *size = content->size();
+    m_ahead = TReadAhead::File{};
+    if (!m_flags.preview && ReadInterrupted(filePath, content))
+        return true;
+    // Binary files are never worked on: reading one ends at its first zero.
+    return ReadFileToChange(filePath, content, &m_stamp, true, binary);
+}
+
+// A file an earlier run was writing when it was stopped is cut off: it is
+// worked on from its original, in the backup that run made, which is kept.
+bool TFileProcessor::ReadInterrupted(const QString& filePath, QByteArray* content)
+{
+    const std::optional<TWriteJournal::Record> record = m_journal.Interrupted(filePath);
+    if (!record)
+        return false;
+    QByteArray original;
+    FileStamp backupStamp;
+    bool zero = false;
+    int error = 0;
+    const bool usable = ReadFileToChange(record->backup, &original, &backupStamp, false, &zero, &error)
+                        && original.size() == record->originalSize && StampFile(filePath, &m_stamp, &error);
+    if (!usable) {
+        m_host.ShowMsg(QStringLiteral("File ") + filePath
+                           + QStringLiteral(" was being written when an earlier run was stopped."),
+                       QStringLiteral("Its backup ") + record->backup
+                           + QStringLiteral(" no longer holds its original. The file is worked on as it is now."),
+                       mkWarning, mbOK, SysErrorText(error));
+        m_log.WriteLine(m_state.pendingFileLine);
+        m_log.WriteLine("     cut off by an earlier run; its backup " + Bytes(record->backup) + " is gone.");
+        m_journal.End(filePath);
+        return false;
+    }
+    m_host.ShowMsg(QStringLiteral("File ") + filePath
+                       + QStringLiteral(" was being written when an earlier run was stopped."),
+                   QStringLiteral("Its original is in the backup ") + record->backup
+                       + QStringLiteral(", which is kept. The file is worked on from there."),
+                   mkWarning, mbOK, QString());
+    m_log.WriteLine(m_state.pendingFileLine);
+    m_log.WriteLine("     cut off by an earlier run; original kept in " + Bytes(record->backup));
+    *content = std::move(original);
+    m_interruptedBackup = record->backup;
+    m_backupsMade.insert(record->backup);
     return true;
 }
 
-qint64 TFileProcessor::WriteResult(const QString& filePath, const QString& targetPath,
-                                   const QByteArray& content)
+qint64 TFileProcessor::WriteInPlace(const QString& filePath, const QByteArray& content, const QByteArray& original,
+                                    const QString& backupPath)
+{
+    int error = 0;
+    // The journal names the backup before the first byte is written: a run
+    // stopped in the middle tells the next where the original is.
+    if (!m_journal.Begin({filePath, backupPath, original.size()}, m_options.backup.sync, &error)) {
+        AskAbort(QStringLiteral("An error has occured writing to ") + filePath
+                     + QStringLiteral(" Abort will interrupt all replacements."),
+                 QStringLiteral("Tessarin-32 could not record the write in its journal. File will be skipped."),
+                 error);
+        Failed("     error writing the journal " + ErrorCode(error));
+        return -1;
+    }
+    const RewriteOutcome outcome = RewriteFile(filePath, content, original, m_stamp, &error);
+    if (outcome != RewriteOutcome::NotRestored)
+        m_journal.End(filePath);
+    switch (outcome) {
+    case RewriteOutcome::Written:
+        return content.size();
+    case RewriteOutcome::Changed:
+        AskAbort(QStringLiteral("File ") + filePath
+                     + QStringLiteral(" was changed by another program. It is left as it is now."),
+                 QStringLiteral("Tessarin-32 read the file and, before the result was written, another program "
+                                "changed or replaced it. Writing the result would lose those changes. Abort will "
+                                "interrupt all replacements."),
+                 error);
+        Failed("     changed by another program meanwhile, not written");
+        return -1;
+    case RewriteOutcome::Failed:
+        AskAbort(QStringLiteral("An error has occured writing to ") + filePath
+                     + QStringLiteral(" Abort will interrupt all replacements."),
+                 QStringLiteral("Tessarin-32 was unable to complete the replacements operation for the given "
+                                "file because of a disk error. The file holds its original again and will be "
+                                "skipped."),
+                 error);
+        Failed("     error writing to " + Bytes(filePath) + " " + ErrorCode(error));
+        return -1;
+    case RewriteOutcome::NotRestored:
+        break;
+    }
+    AskAbort(QStringLiteral("An error has occured writing to ") + filePath
+                 + QStringLiteral(" and its original could not be put back."),
+             QStringLiteral("The file may be cut off. Its original is in the backup ") + backupPath
+                 + QStringLiteral(". Abort will interrupt all replacements."),
+             error);
+    Failed("     error writing to " + Bytes(filePath) + " " + ErrorCode(error) + "; original in "
+           + Bytes(backupPath));
+    return -1;
+}
+
+bool TFileProcessor::IsOtherTaggedFile(const QString& target)
+{
+    struct stat info {};
+    if (::stat(Bytes(target).constData(), &info) != 0)
+        return false;
+    if (!m_taggedIds) {
+        m_taggedIds = std::make_unique<QSet<std::pair<quint64, quint64>>>();
+        for (const QString& path : TaggedFilesInWalkOrder(m_tree)) {
+            struct stat tagged {};
+            if (::stat(Bytes(path).constData(), &tagged) == 0)
+                m_taggedIds->insert({quint64(tagged.st_dev), quint64(tagged.st_ino)});
+        }
+    }
+    return m_taggedIds->contains({quint64(info.st_dev), quint64(info.st_ino)});
+}
+
+qint64 TFileProcessor::WriteRedirected(const QString& filePath, const QString& targetPath, const QByteArray& content)
 {
     QString target = targetPath;
-    // A file written where it was read needs no look at its folders.
-    const bool inPlace = target == filePath;
-    if (!inPlace && QFileInfo(target).isDir())
+    if (QFileInfo(target).isDir())
         target = QFileInfo(AddPathDelimiter(target) + QFileInfo(filePath).fileName()).absoluteFilePath();
 
     int error = 0;
-    if (!inPlace && !MakePath(QFileInfo(target).path(), &error)) {
-        if (m_host.ShowMsg(QStringLiteral("Unable to create ") + target
-                               + QStringLiteral(" as defined by redirection. File will be skipped. Abort will "
-                                                "interrupt all replacements."),
-                           QStringLiteral("You have tried to redirect a file output to an invalid directory, "
-                                          "drive or name. Please check the drive and the name you redirect to."),
-                           mkError, mbAbort | mbIgnore, SysErrorText(error))
-            == mrAbort)
-            Abort();
-        m_state.pendingFileLine += "\r\n     unable to create " + Bytes(target) + " as defined by redirection";
-        m_state.match.fileReplaced = 0;
+    if (!MakePath(QFileInfo(target).path(), &error)) {
+        AskAbort(QStringLiteral("Unable to create ") + target
+                     + QStringLiteral(" as defined by redirection. File will be skipped. Abort will interrupt all "
+                                      "replacements."),
+                 QStringLiteral("You have tried to redirect a file output to an invalid directory, drive or "
+                                "name. Please check the drive and the name you redirect to."),
+                 error);
+        Failed("     unable to create " + Bytes(target) + " as defined by redirection");
         return -1;
     }
-
-    if (!WriteWholeFile(target, content, &error)) {
-        if (m_host.ShowMsg(QStringLiteral("An error has occured writing to ") + target
-                               + QStringLiteral(" Abort will interrupt all replacements."),
-                           QStringLiteral("Tessarin-32 was unable to complete the replacements operation for "
-                                          "the given file because of a disk error. File will be skipped."),
-                           mkError, mbAbort | mbIgnore, SysErrorText(error))
-            == mrAbort)
-            Abort();
-        m_state.pendingFileLine += "\r\n     error writing to " + Bytes(target) + " "
-                                   + QByteArray::number(error) + ":" + SysErrorName(error).toLatin1();
-        m_state.match.fileReplaced = 0;
+    // Another tagged file there would lose its original to this result.
+    if (IsOtherTaggedFile(target)) {
+        AskAbort(QStringLiteral("Unable to create ") + target
+                     + QStringLiteral(" as defined by redirection: it is a tagged file. File will be skipped. Abort "
+                                      "will interrupt all replacements."),
+                 QStringLiteral("The redirection names a file that is itself tagged for replacements; its "
+                                "contents would be lost. Redirect to another name."),
+                 EEXIST);
+        Failed("     not redirected onto the tagged file " + Bytes(target));
+        return -1;
+    }
+    // Written beside the target and put there when complete: the target is
+    // whole, old or new, whatever happens, and has the file's permissions.
+    TSideFile side;
+    if (!side.Create(target, &error) || !side.Write(content, &error) || !side.Finish(m_stamp, false, &error)
+        || !side.Place(target, true, &error)) {
+        AskAbort(QStringLiteral("An error has occured writing to ") + target
+                     + QStringLiteral(" Abort will interrupt all replacements."),
+                 QStringLiteral("Tessarin-32 was unable to complete the replacements operation for the given "
+                                "file because of a disk error. File will be skipped."),
+                 error);
+        Failed("     error writing to " + Bytes(target) + " " + ErrorCode(error));
         return -1;
     }
     return content.size();

@@ -2,13 +2,20 @@
 
 #include "engine/OperationOptions.h"
 #include "engine/ReadAhead.h"
+#include "system/FileIo.h"
+#include "system/WriteJournal.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
+
+#include <memory>
+#include <utility>
 
 namespace tess {
 
 class Host;
+class TBackupMaker;
 class TLog;
 class TRowApplier;
 class TTagTree;
@@ -16,15 +23,21 @@ struct RunFlags;
 struct TOperationState;
 
 // Processes one tagged file of a replacements operation: asks about
-// protected files, reads it once, refuses binary files, applies the table,
-// and only when the file is to be written (or every backup is kept) saves
-// the bytes read as its backup before anything is written; then writes the
-// result in place or to its target, keeps or deletes the backup, restores
-// the permissions and logs the file.
+// protected files, reads it once, refuses binary files, makes its backup
+// ready before the rows are applied (a file whose backup cannot be made is
+// left before any question about it), applies the table, and only when the
+// file is to be written (or every backup is kept) puts the backup in place;
+// then writes the result in place, journalled, or to its target, keeps or
+// deletes the backup and logs the file. A failed write leaves the file as it
+// was, and a file another program changed meanwhile is not written.
 class TFileProcessor {
 public:
+    // journalFolder: where the journal of in-place writes is kept (empty:
+    // its default).
     TFileProcessor(const TFileOptions& options, const TLogOptions& logOptions, TRowApplier& applier,
-                   TOperationState& state, RunFlags& flags, Host& host, TLog& log, TTagTree& tree);
+                   TOperationState& state, RunFlags& flags, Host& host, TLog& log, TTagTree& tree,
+                   const QString& journalFolder = QString());
+    ~TFileProcessor();
 
     // knownMode: the file's permission bits when the caller has just read
     // them, else -1.
@@ -38,10 +51,18 @@ public:
     bool TakeAhead(const QString& path, int* mode);
 
 private:
-    bool ReadWholeFile(const QString& readPath, QByteArray* content, qint64* size);
-    // Returns the number of bytes written, or -1 on failure (already reported).
-    qint64 WriteResult(const QString& filePath, const QString& targetPath, const QByteArray& content);
+    bool ReadFile(const QString& filePath, QByteArray* content, bool* binary);
+    bool ReadInterrupted(const QString& filePath, QByteArray* content);
+    // Each returns the number of bytes written, or -1 on failure (already
+    // reported).
+    qint64 WriteInPlace(const QString& filePath, const QByteArray& content, const QByteArray& original,
+                        const QString& backupPath);
+    qint64 WriteRedirected(const QString& filePath, const QString& targetPath, const QByteArray& content);
+    bool IsOtherTaggedFile(const QString& target);
+    void Failed(const QByteArray& logLine);
+    void LogFailure();
     void WritePendingLine(const QByteArray& line);
+    bool AskAbort(const QString& msg, const QString& comment, int error);
     void Abort();
 
     const TFileOptions m_options;
@@ -52,12 +73,20 @@ private:
     Host& m_host;
     TLog& m_log;
     TTagTree& m_tree;
+    TWriteJournal m_journal;
+    QSet<QString> m_backupsMade; // in this run
+    // The tagged files by device and inode, made when first needed.
+    std::unique_ptr<QSet<std::pair<quint64, quint64>>> m_taggedIds;
     TReadAhead* m_readAhead = nullptr;
     // The file taken from the read-ahead, and what its scanner found in it.
     QString m_aheadPath;
     TReadAhead::File m_ahead;
     bool m_knownText = false; // the read-ahead found no zero byte in it
     TScanResult m_scanned;    // a scan made here, kept for its room
+    FileStamp m_stamp;        // of the file as read
+    // The file was cut off by an interrupted run: its original is in this
+    // backup, which is kept.
+    QString m_interruptedBackup;
 };
 
 } // namespace tess

@@ -12,6 +12,7 @@ struct TBackupOptions {
     QString extension; // without its dot
     QString location;  // a root folder, or "[same location as original]"
     bool overwrite = false;
+    bool sync = false; // each backup reaches the disk before its file is written
 };
 
 // What the processing of one file does besides matching.

@@ -14,6 +14,9 @@ struct TOperationState {
     TMatchState match;
     qint32 totalFound = 0;
     qint32 totalReplaced = 0;
+    // Files that could not be backed up or written, or were changed by
+    // another program meanwhile: they were left as they were.
+    qint64 failedFiles = 0;
     // `overwrite backups` as it was when the operation started.
     bool overwriteSnapshot = true;
     // Ask about protected files; All turns it off for the rest of the operation.

@@ -4,6 +4,7 @@
 #include "engine/ReadAhead.h"
 #include "engine/ReplTable.h"
 #include "engine/RowApplier.h"
+#include "engine/TaggedFiles.h"
 #include "engine/TableView.h"
 #include "log/Log.h"
 #include "selection/TagTree.h"
@@ -208,24 +209,7 @@ void TReplaceOperation::WriteEndEntry()
 
 std::vector<QString> TReplaceOperation::FilesInWalkOrder() const
 {
-    std::vector<QString> paths;
-    auto walk = [&paths](auto&& self, const TTreeNode* node, const QString& path) -> void {
-        for (int row = 0; row < node->ChildCount(); ++row) {
-            const TTreeNode* child = node->Child(row);
-            if (child->HasData() && child->Kind() == nkFile) {
-                // Built in one allocation: a large tree has many of them.
-                const QString& name = child->Name();
-                QString& file = paths.emplace_back();
-                file.reserve(path.size() + name.size());
-                file.append(path).append(name);
-            }
-            if (child->ChildCount() > 0)
-                self(self, child, path + child->Name() + QLatin1Char('/'));
-        }
-    };
-    for (int row = 0; row < m_tree.TopLevelCount(); ++row)
-        walk(walk, m_tree.TopLevel(row), m_tree.TopLevel(row)->Text());
-    return paths;
+    return TaggedFilesInWalkOrder(m_tree);
 }
 
 void TReplaceOperation::KeepResponsive()

@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <signal.h>
+#include <sys/resource.h>
 
 using namespace tess::test;
 
@@ -30,11 +32,16 @@ class TestCli : public QObject {
 
     QString Path(const QString& name) const { return m_dir.filePath(name); }
 
-    Result Run(const QStringList& args, const QByteArray& input = QByteArray())
+    // childSetup runs in the child before tess32 starts.
+    Result Run(const QStringList& args, const QByteArray& input = QByteArray(),
+               const std::function<void()>& childSetup = {})
     {
         QProcess process;
+        if (childSetup)
+            process.setChildProcessModifier(childSetup);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), Path(QStringLiteral("state")));
         env.insert(QStringLiteral("TESS32_OPENER"), Path(QStringLiteral("opener.sh")));
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(m_dir.path());
@@ -115,6 +122,25 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(Path(QStringLiteral("work/a.txt"))), QByteArray("the dog sat on the rug"));
         QCOMPARE(ReadFile(Path(QStringLiteral("work/a.txt.TSP"))), QByteArray("the cat sat on the mat"));
         QCOMPARE(ReadFile(Path(QStringLiteral("work/c.log"))), QByteArray("cat"));
+    }
+
+    // Over the file-size limit the write fails (the process is not killed),
+    // the file holds its original again, and the exit code tells.
+    void failedWriteExitsWithOneAndKeepsTheOriginal()
+    {
+        const QByteArray original(3000, 'a');
+        WriteFile(Path(QStringLiteral("work/big.txt")), original);
+        WriteFile(Path(QStringLiteral("work/small.txt")), "a");
+        Save(QStringLiteral("t.rpl"), "a\tbbbb\n");
+        const Result result = Run({QStringLiteral("apply"), QStringLiteral("--yes"), Path(QStringLiteral("t.rpl")),
+                                   Path(QStringLiteral("work"))},
+                                  QByteArray(), [] {
+                                      struct rlimit limit {4096, 4096};
+                                      ::setrlimit(RLIMIT_FSIZE, &limit);
+                                  });
+        QCOMPARE(result.code, 1);
+        QCOMPARE(ReadFile(Path(QStringLiteral("work/big.txt"))), original);
+        QCOMPARE(ReadFile(Path(QStringLiteral("work/small.txt"))), QByteArray("bbbb"));
     }
 
     // A script never gets an editor window, whatever the desktop's stored

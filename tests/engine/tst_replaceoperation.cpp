@@ -7,6 +7,7 @@
 #include "selection/TagTree.h"
 #include "selection/TreeListing.h"
 #include "system/RunFlags.h"
+#include "system/WriteJournal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +15,8 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -32,9 +35,12 @@ struct Job {
     RunFlags flags;
     TLog log{host, flags};
     TOperationOptions options;
+    qint64 failed = 0; // files the last run could not back up or write
 
     Job()
     {
+        // The journal of in-place writes stays in the job's folder.
+        qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
         options.file.backup.extension = QStringLiteral("TSP");
         options.file.backup.location = QStringLiteral("[same location as original]");
         options.file.backup.overwrite = true;
@@ -65,6 +71,7 @@ struct Job {
     {
         TReplaceOperation operation(options, table, tree, host, log, flags);
         operation.RunCommand(preview);
+        failed = operation.State().failedFiles;
         log.Close();
     }
     // The log's lines without the stamped ones (dates differ from run to run).
@@ -260,7 +267,8 @@ private Q_SLOTS:
         QCOMPARE(job.host.messages.size(), 3);
     }
 
-    // The disk refuses to grow the file: the original bytes stay in the backup.
+    // The disk refuses to grow the file: it holds its original bytes again,
+    // and they stay in the backup too.
     void inPlaceWriteFailureKeepsTheOriginalInTheBackup()
     {
         Job job;
@@ -284,9 +292,253 @@ private Q_SLOTS:
         QVERIFY(job.host.messages[0].msg.startsWith(QStringLiteral("An error has occured writing to ")));
         QCOMPARE(job.host.messages[0].status, QStringLiteral("[27] EFBIG"));
         QCOMPARE(ReadFile(job.Path(QStringLiteral("big.txt.TSP"))), original);
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("big.txt"))), original);
+        QCOMPARE(job.failed, 1);
         QVERIFY(ReadFile(job.options.log.logFile).contains(" 27:EFBIG\r\n     no replacements made."));
         // The operation went on with the next file.
         QCOMPARE(ReadFile(job.Path(QStringLiteral("next.txt"))), QByteArray("bbbbbbbbbb"));
+    }
+
+    // A file whose backup cannot be made is left before anything is asked or
+    // counted.
+    void failedBackupSkipsTheFileBeforeAnyQuestion_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<int>("taken"); // numbered backups already there
+        QTest::addColumn<QString>("firstMessage");
+        QTest::newRow("a folder in the extension") << QStringLiteral("x/y") << 0
+                                                   << QStringLiteral("Error performing backup of ");
+        QTest::newRow("every numbered name taken") << QStringLiteral("TSP") << 101
+                                                   << QStringLiteral("Please clean up your backup files!");
+    }
+
+    void failedBackupSkipsTheFileBeforeAnyQuestion()
+    {
+        QFETCH(QString, extension);
+        QFETCH(int, taken);
+        QFETCH(QString, firstMessage);
+        Job job;
+        job.options.match.prompt = true;
+        job.options.file.backup.extension = extension;
+        job.options.file.backup.overwrite = taken == 0;
+        job.Row(1, "a", "b");
+        TTreeNode* node = job.Tag(QStringLiteral("a.txt"), "a a a");
+        for (int i = 0; i < taken; ++i)
+            WriteFile(job.Path(QStringLiteral("a.txt.TSP") + (i ? QString::number(i - 1) : QString())), "old");
+        job.host.msgAnswers.enqueue(mrOk);
+        job.host.msgAnswers.enqueue(mrIgnore);
+        job.Run();
+        QVERIFY(job.host.confirmations.isEmpty());
+        QVERIFY(!job.host.messages.isEmpty());
+        QVERIFY(job.host.messages[0].msg.startsWith(firstMessage));
+        QVERIFY(job.host.messages.last().msg.startsWith(QStringLiteral("Error performing backup of ")));
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("a.txt"))), QByteArray("a a a"));
+        QCOMPARE(node->FoundCount(), 0);
+        QCOMPARE(node->ReplacedCount(), 0);
+        QCOMPARE(node->ImageIndex(), int(glFile));
+        QCOMPARE(job.table.Row(1).Found, 0);
+        QCOMPARE(job.table.Row(1).Replaced, 0);
+        QCOMPARE(job.failed, 1);
+        QCOMPARE(job.host.totalsText, QStringLiteral("Total of 0 occurrence(s) found, \r\n0 string(s) replaced."));
+        // Nothing half-made is left beside the file.
+        QCOMPARE(QDir(job.dir.path()).entryList({QStringLiteral(".tess-*")}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Nobody reads a copy that the original kept from them.
+    void backupsAndOutputsKeepThePermissions_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("backup beside") << QStringLiteral("beside");
+        QTest::newRow("mirrored backup") << QStringLiteral("mirrored");
+        QTest::newRow("redirected output") << QStringLiteral("redirected");
+    }
+
+    void backupsAndOutputsKeepThePermissions()
+    {
+        QFETCH(QString, where);
+        Job job;
+        job.Row(1, "a", "b");
+        TTreeNode* node = job.Tag(QStringLiteral("secret.txt"), "a");
+        const QString file = job.Path(QStringLiteral("secret.txt"));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QString copy = file + QStringLiteral(".TSP");
+        if (where == QLatin1String("mirrored")) {
+            job.options.file.backup.location = job.Path(QStringLiteral("bak"));
+            copy = QDir::cleanPath(job.Path(QStringLiteral("bak/")) + file) + QStringLiteral(".TSP");
+        } else if (where == QLatin1String("redirected")) {
+            copy = job.Path(QStringLiteral("out.txt"));
+            node->Data()->Redirect = copy;
+        }
+        job.Run();
+        QCOMPARE(ReadFile(copy), QByteArray(where == QLatin1String("redirected") ? "b" : "a"));
+        QCOMPARE(QFileInfo(copy).permissions(), QFileInfo(file).permissions());
+        QCOMPARE(QFileInfo(copy).groupId(), QFileInfo(file).groupId());
+    }
+
+    // "foo " and "foo" are two files: each is written under its own name.
+    // Only a redirection the user typed loses its blanks.
+    void fileIsWrittenUnderItsOwnName()
+    {
+        Job job;
+        job.Row(1, "a", "b");
+        WriteFile(job.Path(QStringLiteral("foo")), "a");
+        job.Tag(QStringLiteral("foo "), "a");
+        TTreeNode* typed = job.Tag(QStringLiteral("typed.txt"), "a");
+        typed->Data()->Redirect = QStringLiteral(" ") + job.Path(QStringLiteral("out.txt")) + QStringLiteral("\t");
+        job.Run();
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("foo "))), QByteArray("b"));
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("foo"))), QByteArray("a"));
+        QVERIFY(!QFileInfo::exists(job.Path(QStringLiteral("foo.TSP"))));
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("out.txt"))), QByteArray("b"));
+        QCOMPARE(job.failed, 0);
+    }
+
+    // Redirected onto another tagged file, a result would cost that file's
+    // original: the redirection is refused.
+    void redirectOntoATaggedFileIsRefused()
+    {
+        Job job;
+        job.Row(1, "a", "b");
+        TTreeNode* from = job.Tag(QStringLiteral("from.txt"), "a from");
+        job.Tag(QStringLiteral("onto.txt"), "a onto");
+        from->Data()->Redirect = job.Path(QStringLiteral("onto.txt"));
+        job.host.msgAnswers.enqueue(mrIgnore);
+        job.Run();
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("onto.txt"))), QByteArray("b onto"));
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("onto.txt.TSP"))), QByteArray("a onto"));
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("from.txt"))), QByteArray("a from"));
+        QCOMPARE(job.host.messages.size(), 1);
+        QVERIFY(job.host.messages[0].msg.contains(QStringLiteral("it is a tagged file")));
+        QCOMPARE(from->ReplacedCount(), 0);
+        QCOMPARE(job.failed, 1);
+    }
+
+    // Two long names share one short backup name: the second backup gets
+    // the next one, and both originals survive. A link planted at a backup
+    // name is replaced, and what it points to is left alone.
+    void backupNeverDestroysAnotherOriginal()
+    {
+        Job job;
+        job.Row(1, "a", "b");
+        const QString stem = QString(250, QLatin1Char('r'));
+        job.Tag(stem + QStringLiteral("1.txt"), "a first");
+        job.Tag(stem + QStringLiteral("2.txt"), "a second");
+        WriteFile(job.Path(QStringLiteral("victim")), "unrelated");
+        job.Tag(QStringLiteral("l.txt"), "a linked");
+        QCOMPARE(::symlink(QFile::encodeName(job.Path(QStringLiteral("victim"))).constData(),
+                           QFile::encodeName(job.Path(QStringLiteral("l.txt.TSP"))).constData()),
+                 0);
+        job.Run();
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("rrrrr~00.TSP"))), QByteArray("a first"));
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("rrrrr~01.TSP"))), QByteArray("a second"));
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("victim"))), QByteArray("unrelated"));
+        QVERIFY(!QFileInfo(job.Path(QStringLiteral("l.txt.TSP"))).isSymLink());
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("l.txt.TSP"))), QByteArray("a linked"));
+        QCOMPARE(job.failed, 0);
+    }
+
+    // A backup the disk cuts off leaves the older one as it was and no
+    // half-made files.
+    void backupCutOffByTheDiskLeavesTheOlderOne()
+    {
+        Job job;
+        job.Row(1, "a", "b");
+        const QByteArray original(8000, 'a');
+        job.Tag(QStringLiteral("big.txt"), original);
+        WriteFile(job.Path(QStringLiteral("big.txt.TSP")), "older backup");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit {4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            job.host.defaultMsgAnswer = mrIgnore;
+            job.Run();
+            ::_exit(int(job.failed));
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 1);
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("big.txt"))), original);
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("big.txt.TSP"))), QByteArray("older backup"));
+        QCOMPARE(QDir(job.dir.path()).entryList({QStringLiteral("big*"), QStringLiteral(".tess-*")},
+                                                QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("big.txt"), QStringLiteral("big.txt.TSP")}));
+    }
+
+    // A run killed while it wrote a file left it cut off: the next run says
+    // so, keeps that backup and works from it, never from the cut-off text.
+    void writeCutOffByAKilledRunIsRedoneFromItsBackup()
+    {
+        Job job;
+        job.Row(1, "cat", "cats");
+        const QString file = job.Path(QStringLiteral("pets.txt"));
+        const QString backup = file + QStringLiteral(".TSP");
+        job.Tag(QStringLiteral("pets.txt"), "catscatsca");
+        WriteFile(backup, "cat cat cat");
+        {
+            TWriteJournal killed(job.Path(QStringLiteral("state/Tessarin-32")));
+            QVERIFY(killed.Begin({file, backup, 11}, false));
+        }
+        job.Run();
+        QCOMPARE(ReadFile(file), QByteArray("cats cats cats"));
+        QCOMPARE(ReadFile(backup), QByteArray("cat cat cat"));
+        QCOMPARE(job.host.messages.size(), 1);
+        QVERIFY(job.host.messages[0].comment.contains(backup));
+        QVERIFY(ReadFile(job.options.log.logFile).contains("original kept in " + QFile::encodeName(backup)));
+        // Settled: the next run works on the file as it is.
+        job.Run();
+        QCOMPARE(ReadFile(file), QByteArray("catss catss catss"));
+        QCOMPARE(ReadFile(backup), QByteArray("cats cats cats"));
+        QCOMPARE(job.host.messages.size(), 1);
+    }
+
+    // While a question is open, another program appends to the file: its
+    // lines are kept, and the file counts as failed.
+    void fileChangedMeanwhileIsNotWritten()
+    {
+        Job job;
+        job.options.match.prompt = true;
+        job.Row(1, "a", "b");
+        job.Tag(QStringLiteral("log.txt"), "a\n");
+        const QString file = job.Path(QStringLiteral("log.txt"));
+        job.host.whileConfirming = [&] {
+            QFile appender(file);
+            QVERIFY(appender.open(QIODevice::Append));
+            appender.write("appended\n");
+        };
+        job.host.defaultConfirmAnswer = crYes;
+        job.host.msgAnswers.enqueue(mrIgnore);
+        job.Run();
+        QCOMPARE(ReadFile(file), QByteArray("a\nappended\n"));
+        QCOMPARE(job.host.messages.size(), 1);
+        QVERIFY(job.host.messages[0].msg.contains(QStringLiteral("was changed by another program")));
+        QCOMPARE(job.failed, 1);
+        QVERIFY(ReadFile(job.options.log.logFile).contains("changed by another program meanwhile"));
+    }
+
+    // A read-only file is writable only for the open that writes it: not
+    // while it is read, nor while the user is asked about it.
+    void readOnlyFileStaysReadOnlyWhileAsked()
+    {
+        Job job;
+        job.options.match.prompt = true;
+        job.Row(1, "a", "b");
+        job.Tag(QStringLiteral("ro.txt"), "a");
+        const QString file = job.Path(QStringLiteral("ro.txt"));
+        const QByteArray name = QFile::encodeName(file);
+        QCOMPARE(::chmod(name.constData(), 0440), 0);
+        auto mode = [&name] {
+            struct stat info {};
+            return ::stat(name.constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+        };
+        int whileAsked = -1;
+        job.host.whileConfirming = [&] { whileAsked = mode(); };
+        job.host.defaultConfirmAnswer = crYes;
+        job.Run();
+        QCOMPARE(ReadFile(file), QByteArray("b"));
+        QCOMPARE(whileAsked, 0440);
+        QCOMPARE(mode(), 0440);
     }
 
     void jobHeaderAndEndEntry()

@@ -14,6 +14,8 @@ int ScriptedHost::ShowConfirmation(const QByteArray& fromBefore, const QByteArra
                                    const QByteArray& fromAfter, const QByteArray& toBefore,
                                    const QByteArray& replacement, const QByteArray& toAfter)
 {
+    if (whileConfirming)
+        whileConfirming();
     const int answer = confirmAnswers.isEmpty() ? defaultConfirmAnswer : confirmAnswers.dequeue();
     confirmations.append({fromBefore, occurrence, fromAfter, toBefore, replacement, toAfter,
                           m_confirmStatus, answer});

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -54,6 +55,8 @@ public:
     // The logs the host was asked to show in an editor.
     QStringList editedLogs;
     QQueue<int> confirmAnswers;
+    // What goes on elsewhere while the user is asked to confirm.
+    std::function<void()> whileConfirming;
     // Used when a queue runs dry; the call is still recorded.
     int defaultMsgAnswer = mrOk;
     int defaultConfirmAnswer = crNo;
