@@ -24,7 +24,13 @@ TTreeOptions TreeOptionsOf(const TOptions& options)
 
 TCollectOptions CollectOptionsOf(const TOptions& options, bool recurse)
 {
-    return {recurse, options.parallelDragDrop, options.sortedTaggedList};
+    TCollectOptions values;
+    values.recurse = recurse;
+    values.parallel = options.parallelDragDrop;
+    values.sorted = options.sortedTaggedList;
+    if (options.skipVersionControl)
+        values.filter = TCollectFilter(options.Repl.backupExtension);
+    return values;
 }
 
 } // namespace tess

@@ -67,6 +67,7 @@ AdderThread::AdderThread(TTagTree& tree, Host* host, const TCollectOptions& opti
     m_ctx.tree = &tree;
     m_ctx.host = host;
     m_ctx.parallel = options.parallel;
+    m_ctx.filter = options.filter;
     for (const QString& mask : SplitMasks(masks))
         m_ctx.masks.emplace_back(mask);
 }

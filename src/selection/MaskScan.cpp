@@ -344,6 +344,8 @@ void MaskThread::Scan()
         for (const TDirEntry& entry : entries) {
             if (!mask.Matches(entry.name))
                 continue;
+            if (entry.isDirectory ? m_ctx.filter.SkipsFolder(entry.name) : m_ctx.filter.SkipsFile(entry.name))
+                continue;
             ++count;
             if (m_ctx.Stopped())
                 return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "selection/CollectFilter.h"
 #include "selection/TreeNode.h"
 #include "selection/WildcardMask.h"
 #include "system/DirectoryEntries.h"
@@ -39,6 +40,7 @@ struct TCollectContext {
     TTagTree* tree = nullptr;
     Host* host = nullptr;                  // touched on the tree's thread only
     std::vector<TWildcardMask> masks;      // the file pass's items, in order
+    TCollectFilter filter;                 // entries no pass takes
     bool parallel = false;                 // scans run on a pool
     TScanQueue* queue = nullptr;           // the pool's work list in the concurrent mode
     std::atomic<bool> shuttingDown{false}; // seen by the tree's thread at each hand-over

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace tess {
 
 TTagTree::TTagTree(QObject* parent) : QObject(parent)
@@ -385,6 +387,22 @@ void TTagTree::SortTree()
         if (top->HasChildren())
             SortChildren(top.get());
     }
+    if (m_observer)
+        m_observer->LayoutChanged();
+}
+
+void TTagTree::MoveToEnd(TTreeNode* node)
+{
+    TTreeNode* parent = node->m_parent;
+    auto& siblings = Siblings(parent);
+    const auto at = siblings.begin() + node->m_row;
+    Q_ASSERT(at->get() == node);
+    if (m_observer)
+        m_observer->LayoutAboutToChange();
+    m_childIndex.remove(parent ? parent : &m_root); // "last of a text" may change
+    std::rotate(at, at + 1, siblings.end());
+    for (int i = node->m_row; i < int(siblings.size()); ++i)
+        siblings[size_t(i)]->m_row = i;
     if (m_observer)
         m_observer->LayoutChanged();
 }

@@ -67,6 +67,9 @@ public:
     void HalfExpand();
     void UpdateGlyphs();
     void SortTree();
+    // Moves node behind its last sibling: the order of the items a script
+    // names wins over the tree's own.
+    void MoveToEnd(TTreeNode* node);
     void ClearModified();
     void SetStatus(const QString& text, bool force);
     void Kill() { cancel = true; }

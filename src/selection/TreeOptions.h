@@ -1,5 +1,7 @@
 #pragma once
 
+#include "selection/CollectFilter.h"
+
 namespace tess {
 
 // What the tagged files tree reads of the options while it is filled.
@@ -13,6 +15,7 @@ struct TCollectOptions {
     bool recurse = true;   // into subfolders
     bool parallel = false; // `parallel drag drop`
     bool sorted = false;   // `sorted tagged list`: sort when done
+    TCollectFilter filter; // entries the scans pass over
 };
 
 } // namespace tess

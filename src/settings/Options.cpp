@@ -184,6 +184,7 @@ TOptionsLoadResult ReadOptions(TOptions& o, const QString& shownDirectory)
     o.shiftOut = ReadOptionBool(general, QStringLiteral("shift out"), false);
     o.sortedTaggedList = ReadOptionBool(general, QStringLiteral("sorted tagged list"), false);
     o.rememberDirs = ReadOptionBool(general, QStringLiteral("remember dirs"), true);
+    o.skipVersionControl = ReadOptionBool(general, QStringLiteral("skip version control"), false);
 
     const QString hidden = QStringLiteral("hidden");
     o.Hidden.viewerDirectory = ReadOptionText(hidden, QStringLiteral("viewer directory"));
@@ -250,6 +251,7 @@ void SaveOptions(const TOptions& o, const TMainWindowLayout& layout)
     WriteOption(general, QStringLiteral("shift out"), o.shiftOut);
     WriteOption(general, QStringLiteral("sorted tagged list"), o.sortedTaggedList);
     WriteOption(general, QStringLiteral("remember dirs"), o.rememberDirs);
+    WriteOption(general, QStringLiteral("skip version control"), o.skipVersionControl);
 
     const QString hidden = QStringLiteral("hidden");
     WriteOption(hidden, QStringLiteral("viewer directory"), o.Hidden.viewerDirectory);

@@ -28,6 +28,9 @@ struct TOptions {
     bool defaultViewerOnly = false, showGlyphs = false, lastDirectory = false, showTaggedGlyphs = false,
          permanentResponse = false, parallelDragDrop = false, promptOnQuit = false,
          sortedTaggedList = false, shiftOut = false, showIntro = false, rememberDirs = false;
+    // Collecting a folder passes over version-control stores (.git, ...) and
+    // the backups of earlier runs; off by default, so a drop tags everything.
+    bool skipVersionControl = false;
     THiddenOptions Hidden;
     TLogOptions Log;
     QString filter; // the file flags filter list, "All files (*.*)|*.*" by default

@@ -70,6 +70,7 @@ const QList<BoolOption>& BoolOptions()
         General("shift out", false, &TOptions::shiftOut),
         General("sorted tagged list", false, &TOptions::sortedTaggedList),
         General("remember dirs", true, &TOptions::rememberDirs),
+        General("skip version control", false, &TOptions::skipVersionControl),
         Log("create", false, &TLogOptions::create),
         Log("append", true, &TLogOptions::append),
         Log("edit", false, &TLogOptions::edit),
@@ -110,7 +111,8 @@ QStringList SaveOrder()
                                 "include source", "warn if binary", "whole words only", "replace prompt"};
     const char* const general[] = {"filter", "default viewer only", "show glyphs", "show tagged glyphs",
                                    "last directory", "permanent response", "parallel drag drop",
-                                   "prompt on quit", "shift out", "sorted tagged list", "remember dirs"};
+                                   "prompt on quit", "shift out", "sorted tagged list", "remember dirs",
+                                   "skip version control"};
     const char* const hidden[] = {"viewer directory", "viewer", "width", "height", "left", "top",
                                   "intermediate", "window state", "startup directory", "dir width",
                                   "fil width", "redirect directory", "shedule directory", "macro directory",
