@@ -1,168 +1,160 @@
+#include "cli/ApplyArgs.h"
+#include "cli/ApplyReport.h"
 #include "cli/Commands.h"
 #include "cli/Loading.h"
+#include "cli/ProgressLine.h"
+#include "cli/RunWatcher.h"
 #include "cli/Session.h"
+#include "cli/TableText.h"
 
 #include "engine/ReplaceOperation.h"
+#include "system/Terminal.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 
 namespace tess {
 
 namespace {
 
-// The options given on the command line, over those of the settings store.
-struct ApplyArgs {
-    bool preview = false;
-    QStringList masks;
-    bool recurse = true;
-    QString treeFile;
-    QString container;
-    QStringList paths;
-};
-
-void PrintFileLines(const TTagTree& tree)
+// The rows given on the command line, in order, into the session's table.
+// False when a --rows input was refused (said on stderr).
+bool LoadRows(Session& session, const QList<RowSource>& sources)
 {
-    QByteArray out;
-    // The complete path of each node, grown and cut back on the way down
-    // (as the tree joins it) rather than gathered upwards per file.
-    QString path;
+    TReplTable& table = session.work.table;
+    int row = 1;
+    for (const RowSource& source : sources) {
+        if (source.file.isEmpty()) {
+            table.SetSource(row, source.source);
+            table.Row(row).Target = source.target;
+            ++row;
+            continue;
+        }
+        QFile in;
+        const bool fromStdin = source.file == QLatin1String("-");
+        const bool opened = fromStdin ? in.open(stdin, QIODevice::ReadOnly)
+                                      : (in.setFileName(source.file), in.open(QIODevice::ReadOnly));
+        if (!opened) {
+            std::fprintf(stderr, "tess32: cannot read %s: %s\n", QFile::encodeName(source.file).constData(),
+                         in.errorString().toLocal8Bit().constData());
+            return false;
+        }
+        const QString error = AddRowsFromText(table, in.readAll(), row);
+        if (!error.isEmpty()) {
+            const QString name = fromStdin ? QStringLiteral("stdin") : source.file;
+            std::fprintf(stderr, "tess32: %s: %s\n", QFile::encodeName(name).constData(),
+                         error.toLocal8Bit().constData());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RowsAskQuestions(const TReplTable& table, const TOptions& options)
+{
+    if (options.Repl.replacePrompt)
+        return true;
+    for (int row = 1; row <= table.LastRow(); ++row) {
+        if (table.Row(row).Prompt && !table.Row(row).Disabled)
+            return true;
+    }
+    return false;
+}
+
+qint64 CountFiles(const TTagTree& tree)
+{
+    qint64 files = 0;
     auto walk = [&](auto&& self, const TTreeNode* node) -> void {
-        const qsizetype length = path.size();
         for (int row = 0; row < node->ChildCount(); ++row) {
             const TTreeNode* child = node->Child(row);
-            path.truncate(length);
-            if (!path.endsWith(QLatin1Char('/')))
-                path += QLatin1Char('/');
-            path += child->Name();
-            if (child->HasData() && child->Kind() == nkFile && child->FoundCount() > 0) {
-                out += QFile::encodeName(path) + ": " + QByteArray::number(child->FoundCount()) + " found, "
-                       + QByteArray::number(child->ReplacedCount()) + " replaced\n";
-            }
-            if (child->ChildCount() > 0)
-                self(self, child);
+            files += child->HasData() && child->Kind() == nkFile;
+            self(self, child);
         }
-        path.truncate(length);
     };
-    for (int row = 0; row < tree.TopLevelCount(); ++row) {
-        path = tree.TopLevel(row)->Name();
+    for (int row = 0; row < tree.TopLevelCount(); ++row)
         walk(walk, tree.TopLevel(row));
-    }
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    return files;
+}
+
+void Print(const QByteArray& text)
+{
+    std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
 }
 
 } // namespace
 
 int RunApply(const QStringList& args)
 {
-    const QString command = QStringLiteral("apply");
     TOptions options = Session::StoredOptions();
     ApplyArgs a;
-    bool yes = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        auto value = [&](QString* out) {
-            if (i + 1 >= args.size())
-                return false;
-            *out = args[++i];
-            return true;
-        };
-        QString text;
-        if (arg == QLatin1String("--help")) {
-            PrintUsage(command, false);
-            return exOk;
-        } else if (arg == QLatin1String("--preview")) {
-            a.preview = true;
-        } else if (arg == QLatin1String("--mask")) {
-            if (!value(&text))
-                return UsageError(command, QStringLiteral("--mask needs a mask"));
-            a.masks.append(text);
-        } else if (arg == QLatin1String("--no-recurse")) {
-            a.recurse = false;
-        } else if (arg == QLatin1String("--sorted")) {
-            options.sortedTaggedList = true;
-        } else if (arg == QLatin1String("--tree")) {
-            if (!value(&a.treeFile))
-                return UsageError(command, QStringLiteral("--tree needs a file"));
-        } else if (arg == QLatin1String("--case-sensitive")) {
-            options.Repl.caseSensitive = true;
-        } else if (arg == QLatin1String("--whole-words")) {
-            options.Repl.wholeWordsOnly = true;
-        } else if (arg == QLatin1String("--include-source")) {
-            options.Repl.includeSource = true;
-        } else if (arg == QLatin1String("--prompt")) {
-            options.Repl.replacePrompt = true;
-        } else if (arg == QLatin1String("--yes")) {
-            yes = true;
-        } else if (arg == QLatin1String("--backup-ext")) {
-            if (!value(&options.Repl.backupExtension))
-                return UsageError(command, QStringLiteral("--backup-ext needs an extension"));
-        } else if (arg == QLatin1String("--backup-dir")) {
-            if (!value(&options.Repl.backupLocation))
-                return UsageError(command, QStringLiteral("--backup-dir needs a folder"));
-        } else if (arg == QLatin1String("--no-overwrite-backups")) {
-            options.Repl.overwriteBackups = false;
-        } else if (arg == QLatin1String("--backups")) {
-            if (!value(&text))
-                return UsageError(command, QStringLiteral("--backups needs modified, always or never"));
-            if (text == QLatin1String("modified")) {
-                options.Repl.createBackups = true;
-                options.Repl.alwaysCreateBackups = false;
-            } else if (text == QLatin1String("always")) {
-                options.Repl.alwaysCreateBackups = true;
-            } else if (text == QLatin1String("never")) {
-                options.Repl.createBackups = false;
-                options.Repl.alwaysCreateBackups = false;
-            } else {
-                return UsageError(command, QStringLiteral("--backups takes modified, always or never"));
-            }
-        } else if (arg == QLatin1String("--attribute-care")) {
-            options.Repl.attributeCare = true;
-        } else if (arg == QLatin1String("--log")) {
-            if (!value(&options.Log.logFile))
-                return UsageError(command, QStringLiteral("--log needs a file"));
-            options.Log.create = true;
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return UsageError(command, QStringLiteral("unknown option ") + arg);
-        } else if (a.container.isEmpty()) {
-            a.container = arg;
-        } else {
-            a.paths.append(arg);
-        }
-    }
-    if (a.container.isEmpty())
-        return UsageError(command, QStringLiteral("CONTAINER is missing"));
+    if (const std::optional<int> code = ParseApplyArgs(args, options, a))
+        return *code;
+    // Named files are always taken; collecting a folder passes over what a
+    // script never means to rewrite unless told.
+    options.skipVersionControl = !a.allFiles;
 
     Session session(options);
-    session.host.yesToAll = yes;
+    session.host.yesToAll = a.yes;
     session.InterruptOnSignal();
-    if (!LoadIntoSession(session, a.container, false))
-        return exFailed;
+    // A run that ends before it began still gives its one document.
+    const auto stop = [&](int code) {
+        if (a.json)
+            Print(ApplyJson({}, session.work.table, TOperationState{}, a.preview, session.host.Messages(), code));
+        return code;
+    };
+    if (a.container.isEmpty()) {
+        if (!LoadRows(session, a.rows))
+            return stop(exFailed);
+    } else if (!LoadIntoSession(session, a.container, false)) {
+        return stop(exFailed);
+    }
+    // The rows took stdin: questions are asked on the terminal, or not at all.
+    std::ifstream terminal;
+    if (std::any_of(a.rows.begin(), a.rows.end(), [](const RowSource& r) { return r.file == QLatin1String("-"); })) {
+        terminal.open("/dev/tty");
+        session.host.AnswerFrom(terminal.is_open() ? &terminal : nullptr);
+        if (!terminal.is_open() && !a.yes && RowsAskQuestions(session.work.table, options)) {
+            std::fprintf(stderr, "tess32: the rows come from stdin and there is no terminal to ask the "
+                                 "questions on: give --yes or --no-prompt\n");
+            return stop(exUsage);
+        }
+    }
     if (!a.paths.isEmpty()) {
         session.work.tree.ClearTree();
         session.CollectPaths(a.paths, a.masks.isEmpty() ? QStringLiteral("*.*") : a.masks.join(QLatin1Char(';')),
                              a.recurse);
     } else if (!a.treeFile.isEmpty()) {
         if (!LoadIntoSession(session, a.treeFile, true))
-            return exFailed;
+            return stop(exFailed);
     }
     if (session.work.flags.interruptRequested)
-        return exInterrupted;
+        return stop(exInterrupted);
 
     TWorkspace& work = session.work;
+    std::unique_ptr<ProgressLine> progress;
+    if (!a.quiet && StandardErrorIsTerminal())
+        progress = std::make_unique<ProgressLine>(CountFiles(work.tree), ProgressLine::DelayFromEnvironment());
+    RunWatcher watcher(work.tree, session.host, std::move(progress));
     TReplaceOperation operation(work.OperationOptions(), work.table, work.tree, session.host, work.log, work.flags);
+    watcher.Follow(operation.State());
     const bool valid = operation.RunCommand(a.preview);
-    session.work.log.Close();
+    work.log.Close();
+    ProgressLine::Clear();
+    // Files that could not be backed up or written fail the run.
+    int code = operation.State().failedFiles > 0 ? exFailed : exOk;
+    if (work.flags.interruptRequested)
+        code = exInterrupted;
     if (!valid)
-        return exFailed;
-    PrintFileLines(session.work.tree);
-    const TOperationState& state = operation.State();
-    std::printf("Total of %d occurrence(s) found, %d string(s) replaced.\n", state.totalFound,
-                state.totalReplaced);
-    if (session.work.flags.interruptRequested)
-        return exInterrupted;
-    return state.failedFiles > 0 ? exFailed : exOk;
+        code = exFailed;
+    const QList<FileOutcome> files = watcher.Outcomes(a.preview);
+    if (a.json)
+        Print(ApplyJson(files, work.table, operation.State(), a.preview, session.host.Messages(), code));
+    else if (valid)
+        Print(ApplyListing(files, operation.State()));
+    return code;
 }
 
 } // namespace tess

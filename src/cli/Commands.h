@@ -20,6 +20,8 @@ int RunConvert(const QStringList& args);
 
 // Prints the usage of one command (empty: of the tool) to stdout or stderr.
 void PrintUsage(const QString& command, bool toStderr);
+// The usage of the tool and of every command, to stdout.
+void PrintAllUsage();
 // A usage error: the message and the short usage on stderr.
 int UsageError(const QString& command, const QString& message);
 

@@ -51,6 +51,9 @@ bool LoadIntoSession(Session& session, const QString& name, bool asTree)
 
 bool SaveFromSession(Session& session, const QString& name)
 {
+    // A save that fails says why, as it does once the desktop program has
+    // started: a script has no other way to learn it.
+    session.work.flags.started = true;
     switch (KindOfName(name)) {
     case FileKind::Container: {
         TContainerContext context = session.ContainerContext();

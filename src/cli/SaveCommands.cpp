@@ -16,21 +16,25 @@ int RunSave(const QStringList& args)
     QString out;
     QString treeFile;
     QStringList paths;
+    bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
-        if (arg == QLatin1String("--help")) {
+        if (optionsEnded || !arg.startsWith(QLatin1String("--"))) {
+            if (out.isEmpty())
+                out = arg;
+            else
+                paths.append(arg);
+        } else if (arg == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (arg == QLatin1String("--help")) {
             PrintUsage(command, false);
             return exOk;
         } else if (arg == QLatin1String("--tree")) {
             if (i + 1 >= args.size())
                 return UsageError(command, QStringLiteral("--tree needs a file"));
             treeFile = args[++i];
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            return UsageError(command, QStringLiteral("unknown option ") + arg);
-        } else if (out.isEmpty()) {
-            out = arg;
         } else {
-            paths.append(arg);
+            return UsageError(command, QStringLiteral("unknown option ") + arg);
         }
     }
     if (out.isEmpty())

@@ -4,6 +4,7 @@
 #include "system/InterruptSignal.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace tess {
@@ -32,14 +33,35 @@ TTreeFileContext Session::TreeContext()
     return work.TreeFileContext();
 }
 
+namespace {
+
+// The nodes of the path's chain that the tree holds, from the drive down.
+QList<TTreeNode*> ChainOf(const TTagTree& tree, const QString& path)
+{
+    QList<TTreeNode*> chain;
+    TTreeNode* node = tree.FindChild(nullptr, QStringLiteral("/"));
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (!node)
+            break;
+        chain.append(node);
+        node = tree.FindChild(node, part);
+    }
+    if (node)
+        chain.append(node);
+    return chain;
+}
+
+} // namespace
+
 void Session::CollectPaths(const QStringList& paths, const QString& masks, bool recurse)
 {
     TTagTree& tree = work.tree;
     const TCollectOptions options = work.CollectOptions(recurse);
     tree.cancel = false;
-    for (qsizetype i = paths.size() - 1; i >= 0 && !tree.cancel; --i) {
+    for (qsizetype i = 0; i < paths.size() && !tree.cancel; ++i) {
         const QFileInfo info(paths[i]);
-        const QString path = info.absoluteFilePath();
+        const QString path = QDir::cleanPath(info.absoluteFilePath());
+        const qsizetype known = ChainOf(tree, path).size();
         if (info.isDir()) {
             Collect(tree, &host, options, std::nullopt, masks, path);
         } else {
@@ -47,6 +69,12 @@ void Session::CollectPaths(const QStringList& paths, const QString& masks, bool 
         }
         while (!tree.idle)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // The tree puts a new folder before its siblings: the first node this
+        // path added goes behind them instead, so that what is named comes
+        // in the order named. A path named again keeps its first place.
+        const QList<TTreeNode*> chain = ChainOf(tree, path);
+        if (!options.sorted && chain.size() > known && known > 0)
+            tree.MoveToEnd(chain[known]);
     }
 }
 

@@ -24,9 +24,10 @@ public:
     TContainerContext ContainerContext();
     TTreeFileContext TreeContext();
 
-    // Tags the paths as a drop from a file manager would: the last one first,
-    // a directory with its files matching the masks (";"-separated), a file
-    // by its name. Waits until the collectors are done.
+    // Tags the paths in the order given (a script's order is its meaning;
+    // a drop in the desktop goes its own way): a directory with its files
+    // matching the masks (";"-separated), a file by its name. Waits until
+    // the collectors are done.
     void CollectPaths(const QStringList& paths, const QString& masks, bool recurse);
 
     // Ctrl+C asks the running operation to stop after the current file.

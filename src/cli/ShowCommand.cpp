@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/JsonText.h"
 #include "cli/Loading.h"
 #include "cli/Session.h"
 #include "cli/TableText.h"
@@ -13,17 +14,6 @@
 namespace tess {
 
 namespace {
-
-// Texts go out as the Latin-1 view of their bytes, exact for any byte.
-QString Latin1(const QByteArray& bytes)
-{
-    return QString::fromLatin1(bytes);
-}
-
-QString Latin1(const QString& text)
-{
-    return QString::fromLatin1(text.toLocal8Bit());
-}
 
 const char* KindName(TNodeKind kind)
 {
@@ -78,13 +68,7 @@ QJsonObject Report(Session& session, bool asTree, int format, bool ok, bool with
     report[QStringLiteral("format")] = format;
     report[QStringLiteral("ok")] = ok;
     report[QStringLiteral("status")] = Latin1(session.host.Status(0));
-    QJsonArray messages;
-    for (const TerminalHost::Message& message : session.host.Messages()) {
-        messages.append(QJsonObject{{QStringLiteral("kind"), int(message.kind)},
-                                    {QStringLiteral("message"), Latin1(message.msg)},
-                                    {QStringLiteral("comment"), Latin1(message.comment)}});
-    }
-    report[QStringLiteral("messages")] = messages;
+    report[QStringLiteral("messages")] = MessagesJson(session.host.Messages());
     QJsonArray rows;
     for (int row = 1; row <= FilledRows(session.work.table); ++row) {
         const TCellProps& r = session.work.table.Row(row);

@@ -47,19 +47,48 @@ QByteArray EscapeField(const QByteArray& field)
     return out;
 }
 
-QString FillTableFromText(TReplTable& table, const QByteArray& text)
+QByteArray EscapeName(const QByteArray& name)
+{
+    static const char digits[] = "0123456789abcdef";
+    QByteArray out;
+    for (const char c : EscapeField(name)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            out.append("\\x").append(digits[byte >> 4]).append(digits[byte & 15]);
+        else
+            out.append(c);
+    }
+    return out;
+}
+
+QString AddRowsFromText(TReplTable& table, const QByteArray& text, int& row)
 {
     QByteArrayList lines = text.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast(); // the end of the last line
-    int row = 1;
+    if (lines.isEmpty())
+        return QStringLiteral("no rows: the input is empty");
     for (qsizetype number = 0; number < lines.size(); ++number) {
+        const auto refuse = [number](const char* why) {
+            return QStringLiteral("line %1: %2").arg(number + 1).arg(QLatin1String(why));
+        };
         QByteArray line = lines[number];
         if (line.endsWith('\r'))
             line.chop(1);
+        // Each of these would make a row that does something else than the
+        // line seems to say: a row without target deletes its source text
+        // everywhere, a field cut at a NUL matches less than was written.
+        if (line.contains('\0'))
+            return refuse("a NUL byte, which no field may hold");
+        if (!line.contains('\t'))
+            return refuse("no tab between source and target");
+        if (line.count('\t') == line.size())
+            return refuse("only tabs");
         const QByteArrayList fields = line.split('\t');
         if (fields.size() > 5)
-            return QStringLiteral("line %1: more than five fields").arg(number + 1);
+            return refuse("more than five fields");
+        if (fields[0].isEmpty())
+            return refuse("the source is empty");
         table.SetSource(row, Unescape(fields.value(0)));
         TCellProps& props = table.Row(row);
         props.Target = Unescape(fields.value(1));
@@ -87,6 +116,12 @@ QString FillTableFromText(TReplTable& table, const QByteArray& text)
         ++row;
     }
     return {};
+}
+
+QString FillTableFromText(TReplTable& table, const QByteArray& text)
+{
+    int row = 1;
+    return AddRowsFromText(table, text, row);
 }
 
 } // namespace tess

@@ -1,5 +1,7 @@
 #include "cli/TerminalHost.h"
 
+#include "cli/ProgressLine.h"
+
 #include "system/Terminal.h"
 
 #include <QCoreApplication>
@@ -45,20 +47,23 @@ QString Caption(quint8 kind)
 
 void Err(const QByteArray& text)
 {
+    ProgressLine::Clear();
     std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
 }
 
 } // namespace
 
-bool TerminalHost::InputIsTerminal()
+bool TerminalHost::InputIsTerminal() const
 {
-    return StandardInputIsTerminal();
+    return m_inputFromOther ? m_in != nullptr : StandardInputIsTerminal();
 }
 
 std::optional<QByteArray> TerminalHost::ReadLine()
 {
     std::string line;
-    if (!std::getline(std::cin, line))
+    if (m_inputFromOther && !m_in)
+        return std::nullopt;
+    if (!std::getline(m_inputFromOther ? *m_in : std::cin, line))
         return std::nullopt;
     QByteArray bytes = QByteArray::fromStdString(line);
     if (bytes.endsWith('\r'))
@@ -83,7 +88,7 @@ int TerminalHost::DefaultAnswer(quint16 buttons)
 int TerminalHost::ShowMsg(const QString& msg, const QString& comment, quint8 kind, quint16 buttons,
                           const QString& status)
 {
-    m_messages.append({kind, msg, comment});
+    m_messages.append({kind, msg, comment, buttons, status, 0});
     QStringList offered;
     for (const Button& button : kButtons) {
         if (buttons & button.flag)
@@ -97,22 +102,28 @@ int TerminalHost::ShowMsg(const QString& msg, const QString& comment, quint8 kin
             Err("  " + status.toLocal8Bit() + "\n");
     }
     if (m_inputEnded || !InputIsTerminal())
-        return DefaultAnswer(buttons);
+        return Answered(DefaultAnswer(buttons));
     for (;;) {
         Err("[" + offered.join(QLatin1Char('/')).toLocal8Bit() + "]? ");
         const std::optional<QByteArray> line = ReadLine();
         if (!line) {
             m_inputEnded = true;
-            return DefaultAnswer(buttons);
+            return Answered(DefaultAnswer(buttons));
         }
         const QByteArray answer = line->trimmed().toLower();
         if (answer.isEmpty())
             continue;
         for (const Button& button : kButtons) {
             if ((buttons & button.flag) && QByteArray(button.caption).toLower().startsWith(answer.left(1)))
-                return button.result;
+                return Answered(button.result);
         }
     }
+}
+
+int TerminalHost::Answered(int result)
+{
+    m_messages.last().answer = result;
+    return result;
 }
 
 int TerminalHost::ShowConfirmation(const QByteArray& fromBefore, const QByteArray& occurrence,

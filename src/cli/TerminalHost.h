@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <iosfwd>
 
 namespace tess {
 
@@ -17,12 +18,23 @@ public:
         quint8 kind = 0;
         QString msg;
         QString comment;
+        quint16 buttons = 0;
+        QString status; // a system error's "[code] NAME", or none
+        int answer = 0; // the result it was given
     };
 
     // Every replacement question is answered "Yes to all" without asking.
     bool yesToAll = false;
     // No questions on stderr (the answers are the non-interactive ones).
     bool quiet = false;
+
+    // Answers are read from in, a terminal, in place of stdin (which gave
+    // the rows); none: nobody can answer.
+    void AnswerFrom(std::istream* in)
+    {
+        m_in = in;
+        m_inputFromOther = true;
+    }
 
     const QList<Message>& Messages() const { return m_messages; }
     QString Status(int panel) const { return m_status[panel]; }
@@ -56,15 +68,22 @@ public:
     static int DefaultAnswer(quint16 buttons);
 
 private:
+    // Notes the answer of the latest message and gives it back.
+    int Answered(int result);
+
+public:
+private:
     // One line of stdin without its line end; nothing at end of input.
-    static std::optional<QByteArray> ReadLine();
-    static bool InputIsTerminal();
+    std::optional<QByteArray> ReadLine();
+    bool InputIsTerminal() const;
 
     QList<Message> m_messages;
     QString m_status[3];
     QString m_confirmStatus;
     int m_exceptions = 0;
     bool m_inputEnded = false;
+    std::istream* m_in = nullptr; // stdin unless told
+    bool m_inputFromOther = false;
 };
 
 } // namespace tess

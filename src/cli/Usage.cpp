@@ -13,10 +13,11 @@ const char* const kTool =
     "\n"
     "  show [--json] [--tree] FILE        list a container or selection tree\n"
     "  apply [OPTIONS] CONTAINER [PATH...] run the replacements (Go, or Preview)\n"
+    "  apply [OPTIONS] -r SRC TGT [PATH...] the same with rows given here\n"
     "  save OUT [PATH...] [--tree FILE]   write a table read from stdin, or a tree\n"
     "  convert IN OUT                     bring a file to the current format\n"
     "\n"
-    "  tess32 --version | --help | COMMAND --help\n";
+    "  tess32 --version | --help | --help-all | COMMAND --help\n";
 
 const char* const kShow =
     "usage: tess32 show [--json] [--tree] FILE\n"
@@ -26,34 +27,51 @@ const char* const kShow =
 
 const char* const kApply =
     "usage: tess32 apply [OPTIONS] CONTAINER [PATH...]\n"
-    "Runs the table of CONTAINER over the PATHs (folders with the masks, files by\n"
-    "name), else over the tree of --tree, else over the container's own tree.\n"
+    "       tess32 apply [OPTIONS] -r SRC TGT... | --rows FILE.tsv [PATH...]\n"
+    "Runs the table of CONTAINER, or the rows given, over the PATHs in the order\n"
+    "given (folders with the masks, files by name), else over the tree of --tree,\n"
+    "else over the container's own tree. The stored options of the desktop\n"
+    "program are the defaults; each flag that turns one on or off also has its\n"
+    "negative form (--prompt and --no-prompt, --recurse and --no-recurse).\n"
     "\n"
+    "  -r, --row SRC TGT       a row, taken literally; repeatable, kept in order\n"
+    "  --rows FILE             rows in the format of save (- reads stdin; the\n"
+    "                          questions are then asked on the terminal)\n"
     "  --preview               count only, write nothing\n"
+    "  --json                  print one JSON document of the run\n"
+    "  --quiet                 no progress line on the terminal\n"
     "  --mask M                file mask, repeatable (default *.*)\n"
     "  --no-recurse            only the files directly in the folders\n"
+    "  --all-files             also version-control folders (.git .hg .svn .bzr\n"
+    "                          _darcs) and backups (named files are always taken)\n"
     "  --sorted                sort the tagged files\n"
     "  --tree FILE.dir         the tagged files of a selection tree file\n"
-    "  --case-sensitive, --whole-words, --include-source, --prompt\n"
+    "  --case-sensitive, --whole-words, --include-source, --prompt, --warn-binary\n"
     "  --yes                   replace every occurrence without asking\n"
-    "  --backup-ext EXT        backup extension\n"
+    "  --backup-ext EXT        backup extension (leading dots are dropped)\n"
     "  --backup-dir DIR        backup root (mirrors the paths below it)\n"
     "  --no-overwrite-backups  number the backups instead\n"
     "  --backups modified|always|never\n"
     "  --attribute-care        ask about read-only and hidden files\n"
-    "  --log FILE              write the log to FILE\n"
+    "  --log FILE              write the log to FILE (--no-log: none)\n"
+    "  --                      the arguments after it are not options\n"
     "\n"
     "Questions are answered on stdin: y yes, n no, Y yes in this file, N no in\n"
-    "this file, a yes to all files, q stop after this file.\n";
+    "this file, a yes to all files, q stop after this file.\n"
+    "With --json the file statuses are written, unchanged, skipped (with its\n"
+    "reason) or failed (with its error, [errno] NAME); texts and paths are the\n"
+    "Latin-1 view of their bytes.\n";
 
 const char* const kSave =
     "usage: tess32 save OUT [PATH...] [--tree FILE.dir]\n"
     "OUT.rpl: a replacement container of the table read from stdin, one row a\n"
     "line: source TAB target [TAB source_end [TAB target_end [TAB flags]]];\n"
     "flags: s split, b bound, i include source, c case sensitive, w whole words,\n"
-    "p prompt, d disabled; \\t \\n \\r \\\\ in fields. OUT.xpl: a full state\n"
-    "container with the tree of the PATHs or of --tree. OUT.dir: a selection\n"
-    "tree file of the PATHs (stdin is not read).\n";
+    "p prompt, d disabled; \\t \\n \\r \\\\ in fields. An empty input, and a line\n"
+    "without a tab, of tabs only, with an empty source or a NUL byte, are\n"
+    "refused. OUT.xpl: a full state container with the tree of the PATHs or of\n"
+    "--tree. OUT.dir: a selection tree file of the PATHs (stdin is not read).\n"
+    "-- ends the options.\n";
 
 const char* const kConvert =
     "usage: tess32 convert IN OUT\n"
@@ -74,6 +92,15 @@ void PrintUsage(const QString& command, bool toStderr)
     else if (command == QLatin1String("convert"))
         text = kConvert;
     std::fputs(text, toStderr ? stderr : stdout);
+}
+
+void PrintAllUsage()
+{
+    std::fputs(kTool, stdout);
+    for (const char* text : {kShow, kApply, kSave, kConvert}) {
+        std::fputs("\n", stdout);
+        std::fputs(text, stdout);
+    }
 }
 
 int UsageError(const QString& command, const QString& message)

@@ -26,6 +26,10 @@ int main(int argc, char* argv[])
         PrintUsage(QString(), false);
         return exOk;
     }
+    if (command == QLatin1String("--help-all")) {
+        PrintAllUsage();
+        return exOk;
+    }
     if (command == QLatin1String("--version")) {
         std::printf("%s %s\n", VersionText().toLocal8Bit().constData(), BuildNote().toLocal8Bit().constData());
         return exOk;

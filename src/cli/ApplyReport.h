@@ -1,0 +1,23 @@
+#pragma once
+
+#include "cli/RunWatcher.h"
+
+#include <QByteArray>
+#include <QList>
+
+namespace tess {
+
+class TReplTable;
+struct TOperationState;
+
+// The result of apply as one JSON document: every file with its counts and
+// status, every row with its counts, the totals, the messages, and the exit
+// code the run ends with. Texts and paths are the Latin-1 view of their bytes.
+QByteArray ApplyJson(const QList<FileOutcome>& files, const TReplTable& table, const TOperationState& state,
+                     bool preview, const QList<TerminalHost::Message>& messages, int exitCode);
+
+// The listing of a run: one line for each file where something was found.
+// Names are escaped so that one line is one file.
+QByteArray ApplyListing(const QList<FileOutcome>& files, const TOperationState& state);
+
+} // namespace tess
