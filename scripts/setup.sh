@@ -4,8 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# libqt6svg6 draws the SVG glyphs of the buttons.
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev xdg-utils libqt6svg6)
+# libqt6svg6 draws the SVG glyphs of the buttons; help2man makes tess32's man
+# page; python3 reads apply --json in a test.
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev xdg-utils libqt6svg6 help2man python3)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -19,3 +20,9 @@ fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
+
+# tess32's bash completion and man page, for this user.
+data_home=${XDG_DATA_HOME:-$HOME/.local/share}
+mkdir -p "$data_home/bash-completion/completions" "$data_home/man/man1"
+cp resources/shell/tess32.bash "$data_home/bash-completion/completions/tess32"
+[ ! -f build/man/tess32.1 ] || cp build/man/tess32.1 "$data_home/man/man1/tess32.1"
