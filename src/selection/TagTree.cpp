@@ -438,6 +438,15 @@ void TTagTree::SetCounts(TTreeNode* node, qint32 found, qint32 replaced)
         m_observer->NodeChanged(node);
 }
 
+void TTagTree::SetRedirect(TTreeNode* node, const QString& target)
+{
+    if (!node || !node->m_data || node->m_data->Redirect == target)
+        return;
+    node->m_data->Redirect = target;
+    if (m_observer)
+        m_observer->NodeChanged(node);
+}
+
 void TTagTree::SetGlyph(TTreeNode* node, int image, int selectedImage)
 {
     node->m_image = image;

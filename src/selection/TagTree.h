@@ -77,6 +77,9 @@ public:
     // Results of the replacements operation and other writers.
     void SetCounts(TTreeNode* node, qint32 found, qint32 replaced);
     void SetGlyph(TTreeNode* node, int image, int selectedImage);
+    // Where the files of the node (and of those below it) are written; an
+    // empty target writes them in place again.
+    void SetRedirect(TTreeNode* node, const QString& target);
     void SetExpanded(TTreeNode* node, bool expanded);
     void Select(TTreeNode* node);
     TTreeNode* Selected() const { return m_selected; }

@@ -9,7 +9,11 @@
 #include "log/Log.h"
 #include "selection/TagTree.h"
 #include "system/RunFlags.h"
+#include "ui/browse/BrowsePanes.h"
+#include "ui/browse/DirSelect.h"
 #include "ui/browse/FilterComboBox.h"
+#include "ui/browse/PicFileListBox.h"
+#include "ui/browse/ShellView.h"
 #include "ui/browse/FolderPanes.h"
 #include "ui/grid/GridMenu.h"
 #include "ui/grid/GridRowCommands.h"
@@ -28,7 +32,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScreen>
@@ -39,6 +46,7 @@
 #include <QToolButton>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -73,6 +81,12 @@ public:
     }
     void RefreshFileList() override {}
     void SetShowGlyphs(bool) override {}
+    void ShowFileInList(const QString& directory, const QString& name) override
+    {
+        shownDirectories << directory + QLatin1Char('|') + name;
+    }
+    void SetFileOpener(std::function<void(const QString&)>) override {}
+    void ShowFolderProperties() override {}
 
     Kind DropKind() const override { return Kind::FolderTree; }
     QString DropClassName() const override { return QStringLiteral("TShellView"); }
@@ -173,6 +187,8 @@ private Q_SLOTS:
     void gridSaveAndLoadReachTheirCommands();
     void commandsFollowWhatOthersChanged();
     void hoverOverTheTreeShowsWhereFilesGo();
+    void redirectSetShownSavedAndHonoured();
+    void browsingPanesFollowEachOther();
 
 private:
     TTess32& MakeWindow();
@@ -938,7 +954,8 @@ void TestMainWindow::folderCommandsDropTheCurrentFolder()
     QVERIFY(WriteFile(m_dir->filePath(QStringLiteral("top.txt")), "x"));
     QVERIFY(WriteFile(m_dir->filePath(QStringLiteral("sub/deep.txt")), "x"));
     TTess32& window = MakeWindow();
-    QVERIFY(!EnabledOf(window, QStringLiteral("SBDragDrop")));
+    // The window's own folder tree and file list are there from the start.
+    QVERIFY(EnabledOf(window, QStringLiteral("SBDragDrop")));
     FakeFolderPanes panes(m_dir->path());
     window.SetFolderPanes(&panes);
     QCOMPARE(window.findChild<QWidget*>(QStringLiteral("ShellSpace")), panes.FolderTreeWidget());
@@ -1056,6 +1073,107 @@ void TestMainWindow::hoverOverTheTreeShowsWhereFilesGo()
     QTest::mouseMove(view->viewport(), view->visualRect(index).center());
     QTRY_COMPARE(window.Controls().StatusBar1->StatusText(0), file);
     QCOMPARE(window.Controls().StatusBar1->StatusText(1), QStringLiteral("list.dir"));
+}
+
+void TestMainWindow::redirectSetShownSavedAndHonoured()
+{
+    const QString file = m_dir->filePath(QStringLiteral("src/one.txt"));
+    QVERIFY(WriteFile(file, "a b a"));
+    const QString out = m_dir->filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    TTess32& window = MakeWindow();
+    TTagTree& tree = window.Work().tree;
+    TTreeNode* leaf = TagPath(tree, file);
+    TTreeNode* folder = leaf->Parent();
+    window.Commands().tree->UpdateTreeCommands();
+    window.Controls().TreeView1->setCurrentIndex(window.Controls().TreeView1->TreeModel()->IndexOf(folder));
+    QCOMPARE(tree.Selected(), folder);
+
+    // The user types the folder into the dialog and confirms, or empties it.
+    auto answerDialog = [](const QString& typed) {
+        QTimer::singleShot(0, [typed] {
+            auto* dialog = qobject_cast<TDirSelect*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->SelEdit()->setText(typed);
+            dialog->accept();
+        });
+    };
+    answerDialog(out);
+    window.findChild<QAbstractButton*>(QStringLiteral("sbRedirect"))->click();
+    QCOMPARE(folder->Data()->Redirect, out);
+    QCOMPARE(tree.GetTargetPath(leaf), out + QStringLiteral("/one.txt"));
+    QCOMPARE(window.Work().options.Hidden.redirectDirectory, out);
+    const QModelIndex shown = window.Controls().TreeView1->TreeModel()->IndexOf(folder);
+    QCOMPARE(shown.data().toString(), QStringLiteral("src  \u2192 ") + out);
+
+    // Go writes the result there and leaves the original as it was.
+    SetRows({"a"});
+    window.findChild<QAbstractButton*>(QStringLiteral("SBGo"))->click();
+    QCOMPARE(ReadFile(out + QStringLiteral("/one.txt")), QByteArray("A b A"));
+    QCOMPARE(ReadFile(file), QByteArray("a b a"));
+
+    // The selection tree file keeps the target; loading it drops it again.
+    const QString saved = m_dir->filePath(QStringLiteral("tagged.dir"));
+    m_fileAnswers << saved;
+    window.findChild<QAbstractButton*>(QStringLiteral("SBTreeViewSave"))->click();
+    QVERIFY(ReadFile(saved).contains(QFile::encodeName(out)));
+    m_fileAnswers << saved;
+    window.findChild<QAbstractButton*>(QStringLiteral("SBTreeViewLoad"))->click();
+    QCOMPARE(tree.CountFiles(), 1);
+    std::function<void(const TTreeNode*)> noTarget = [&](const TTreeNode* node) {
+        QVERIFY(node->Data() && node->Data()->Redirect.isEmpty());
+        for (int i = 0; i < node->ChildCount(); ++i)
+            noTarget(node->Child(i));
+    };
+    noTarget(tree.FirstNode());
+
+    // An empty choice writes in place again.
+    TTreeNode* again = tree.FirstNode();
+    tree.SetRedirect(again, out);
+    tree.Select(again);
+    answerDialog(QString());
+    window.findChild<QAbstractButton*>(QStringLiteral("sbRedirect"))->click();
+    QVERIFY(again->Data()->Redirect.isEmpty());
+}
+
+void TestMainWindow::browsingPanesFollowEachOther()
+{
+    QVERIFY(WriteFile(m_dir->filePath(QStringLiteral("top/a.txt")), "x"));
+    QVERIFY(WriteFile(m_dir->filePath(QStringLiteral("top/inner/b.txt")), "x"));
+    QVERIFY(WriteFile(m_dir->filePath(QStringLiteral("top/inner/c.TXT")), "x"));
+    TTess32& window = MakeWindow();
+    auto* shell = window.findChild<TShellView*>(QStringLiteral("ShellSpace"));
+    auto* list = window.findChild<TPicFileListBox*>(QStringLiteral("FileListBox1"));
+    QVERIFY(shell && list);
+    const QString top = m_dir->filePath(QStringLiteral("top"));
+    shell->SetDirectory(top);
+    QTRY_COMPARE(list->Directory(), top);
+    QTRY_VERIFY(!list->Loading());
+    QCOMPARE(list->Entries(), (QStringList{"a.txt", "inner"}));
+
+    // Enter on a folder of the list takes the tree, and the list, into it.
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(1, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    const QString inner = m_dir->filePath(QStringLiteral("top/inner"));
+    QTRY_COMPARE(shell->Directory(), inner);
+    QTRY_COMPARE(list->Directory(), inner);
+    QTRY_VERIFY(!list->Loading());
+
+    // Parse to file: the tree goes to the file's folder, the list selects it.
+    TTagTree& tree = window.Work().tree;
+    TTreeNode* tagged = TagPath(tree, m_dir->filePath(QStringLiteral("top/a.txt")));
+    tree.Select(tagged);
+    window.Commands().tree->dvParseClick();
+    QTRY_COMPARE(list->Directory(), top);
+    QTRY_COMPARE(list->DropNames(), QStringList{"a.txt"});
+
+    // Drag & Drop tags the tree's folder with the file flag's masks.
+    window.Work().options.permanentResponse = true;
+    window.findChild<QAbstractButton*>(QStringLiteral("SBRemoveAll"))->click();
+    window.findChild<QAbstractButton*>(QStringLiteral("SBDragDrop"))->click();
+    QTRY_VERIFY(tree.idle);
+    QCOMPARE(tree.CountFiles(), 3);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace tess {
@@ -31,10 +33,17 @@ public:
     // The file list's mask (the selected file flag); false when it could
     // not take it.
     virtual bool SetFileListMask(const QString& mask) = 0;
-    // Reads the file list's folder again.
+    // Reads the folder tree's open folders and the file list's folder again.
     virtual void RefreshFileList() = 0;
     // The `show glyphs` option.
     virtual void SetShowGlyphs(bool show) = 0;
+    // Moves the folder tree to a folder and, once the file list shows it,
+    // selects the entry of that name there.
+    virtual void ShowFileInList(const QString& directory, const QString& name) = 0;
+    // What opens a file the user opens in the file list.
+    virtual void SetFileOpener(std::function<void(const QString&)> open) = 0;
+    // Shows the properties of the folder tree's folder.
+    virtual void ShowFolderProperties() = 0;
 };
 
 } // namespace tess

@@ -1,6 +1,7 @@
 #include "ui/main/MainWindow.h"
 
 #include "engine/TableView.h"
+#include "ui/browse/BrowsePanes.h"
 #include "ui/browse/FolderPanes.h"
 #include "ui/dialogs/WindowPlacement.h"
 #include "ui/grid/GridCommands.h"
@@ -8,6 +9,7 @@
 #include "ui/main/BusyState.h"
 #include "ui/main/RowOptionCommands.h"
 #include "ui/main/StatusPanels.h"
+#include "ui/main/TreeCommands.h"
 #include "ui/main/WindowGeometry.h"
 
 #include <QCloseEvent>
@@ -15,6 +17,8 @@
 #include <QLayout>
 #include <QMenu>
 #include <QSplitter>
+
+#include <utility>
 
 namespace tess {
 
@@ -65,12 +69,22 @@ void TTess32::SetFolderPanes(TFolderPanes* panes)
 {
     if (!panes || panes == m_panes.folders)
         return;
+    // Panes made by this window give way to the ones plugged in.
+    TBrowsePanes* own = std::exchange(m_ownPanes, nullptr);
     m_panes.folders = panes;
     ReplacePlaceHolder(m_controls.ShellSpace, panes->FolderTreeWidget());
     m_controls.ShellSpace = panes->FolderTreeWidget();
     ReplacePlaceHolder(m_controls.FileListBox1, panes->FileListWidget());
     m_controls.FileListBox1 = panes->FileListWidget();
+    delete own;
     m_busyState->Register(m_controls.FileListBox1, NeedIdle);
+    QWidget* tree = panes->FolderTreeWidget();
+    QMenu* popup = m_menus.FilesPopup;
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree, &QWidget::customContextMenuRequested, popup,
+            [tree, popup](const QPoint& at) { popup->popup(tree->mapToGlobal(at)); });
+    TTreeCommands* commands = m_commands.tree;
+    panes->SetFileOpener([commands](const QString& path) { commands->ViewFile(path); });
     panes->SetShowGlyphs(m_work.options.showGlyphs);
     panes->SetFileListMask(m_work.fileFlags.Mask());
     m_busyState->SetHasFolderPanes(true);

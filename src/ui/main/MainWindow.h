@@ -15,6 +15,7 @@
 
 namespace tess {
 
+class TBrowsePanes;
 class TBusyState;
 class TFilterComboBox;
 class TFolderPanes;
@@ -82,6 +83,7 @@ private:
     TExceptionReporter m_reporter;
     TFileDialogs m_fileDialogs;
     TPaneParts m_panes;
+    TBrowsePanes* m_ownPanes{}; // the folder tree and file list this window made
     TBusyState* m_busyState{};
     TFilterComboBox* m_filterCombo{};
     TMainControls m_controls;

@@ -95,9 +95,8 @@ void TTess32::WireCommands()
         onTree.On(name, NeedTreeIdle, [tree] { tree->SBTreeViewLoadClick(); });
     for (const char* name : {"SBTreeViewSave", "Save3", "dvSave"})
         onTree.On(name, NeedTreeIdle | NeedTaggedFiles, [tree] { tree->SBTreeViewSaveClick(); });
-    // Redirecting a node needs the directory dialog, which is not there yet.
     for (const char* name : {"sbRedirect", "wsRedirect", "dvRedirect"})
-        binder.On(name, NeedTreeIdle | NeedNoAction, {});
+        onTree.On(name, NeedTreeIdle | NeedTaggedFiles, [tree] { tree->dvRedirectClick(); });
     onTree.On("BBffDust", NeedTreeIdle | NeedTaggedFiles, [tree] { tree->BBffDustClick(); });
     // These four follow the node under the mouse when the pop-up menu opens.
     onTree.Connect(binder.Item("dvRemove"), [tree] { tree->BBffDustClick(); });
@@ -106,7 +105,7 @@ void TTess32::WireCommands()
     onTree.Connect(binder.Item("dvClearModif"), [tree] { tree->dvClearModifClick(); });
     const TCommandBinder onStatistics = binder.For(statistics);
     onStatistics.On("dvStats", NeedTaggedFiles, [statistics] { statistics->dvStatsClick(); });
-    binder.On("Properties1", NeedNoAction, {});
+    onTree.On("Properties1", NeedFolderPanes, [tree] { tree->Properties1Click(); });
     onTree.On("popRefresh", NeedFolderPanes, [tree] { tree->popRefreshClick(); });
 
     // File flags

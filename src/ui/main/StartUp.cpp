@@ -5,6 +5,7 @@
 #include "selection/TagTree.h"
 #include "settings/Options.h"
 #include "system/PlatformFacts.h"
+#include "ui/browse/BrowsePanes.h"
 #include "ui/browse/FilterComboBox.h"
 #include "ui/browse/FolderPanes.h"
 #include "ui/dialogs/HelpOpener.h"
@@ -27,6 +28,7 @@
 #include "ui/tree/DropView.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QShortcut>
 #include <QToolButton>
 
@@ -115,6 +117,16 @@ void TTess32::FormCreate(Host* answers)
             m_work.files.fullContainer.clear();
         });
         m_work.table.ClearTable();
+
+        m_reporter.Step(QStringLiteral("InitShellSpace"), [this] {
+            // The folder tree starts where it stood at the last quit.
+            QString start = m_work.options.Hidden.startupDirectory;
+            if (!QFileInfo(start).isDir())
+                start = QDir::homePath();
+            auto* panes = new TBrowsePanes(start, this);
+            SetFolderPanes(panes);
+            m_ownPanes = panes;
+        });
 
         m_work.fileFlags.SetFilter(m_work.options.filter);
         m_commands.fileFlags->FilterComboBox1Change();

@@ -10,6 +10,7 @@
 #include "system/Launcher.h"
 #include "system/PathUtils.h"
 #include "system/PlatformFacts.h"
+#include "ui/browse/DirSelect.h"
 #include "ui/browse/FolderPanes.h"
 #include "ui/main/BusyState.h"
 #include "ui/main/ExceptionReporter.h"
@@ -21,6 +22,8 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -195,7 +198,50 @@ void TTreeCommands::dvParseClick()
     if (info.isDir())
         panes->SetFolderTreeDirectory(info.absoluteFilePath());
     else if (info.exists())
-        panes->SetFolderTreeDirectory(info.absolutePath());
+        panes->ShowFileInList(info.absolutePath(), node->Text());
+}
+
+void TTreeCommands::dvRedirectClick()
+{
+    TTagTree& tree = m_work.tree;
+    TTreeNode* node = m_view.SelectedNode();
+    if (!tree.idle || m_view.DropRunning() || !node || tree.IsPlaceholder(node))
+        return;
+    QString& remembered = m_work.options.Hidden.redirectDirectory;
+    const bool rememberedExists = QFileInfo(remembered).isDir();
+    TDirSelect& dialog = TDirSelect::Instance(m_view.window(), m_work.options.rememberDirs && rememberedExists
+                                                                   ? remembered
+                                                                   : QString());
+    dialog.setWindowTitle(QStringLiteral("Redirect ") + node->Name() + QStringLiteral(" to ..."));
+    // The dialog opens on the node's target, else on the folder chosen last,
+    // else beside the node.
+    const QString current = node->Data() ? node->Data()->Redirect : QString();
+    const QFileInfo path(tree.GetCompletePath(node));
+    if (!current.isEmpty())
+        dialog.SetDirectory(current);
+    else if (rememberedExists)
+        dialog.SetDirectory(remembered);
+    else
+        dialog.SetDirectory(path.isDir() ? path.absoluteFilePath() : path.absolutePath());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The typed path counts when it names a folder: the tree may still be
+    // on its way there.
+    const QString typed = dialog.SelEdit()->text().trimmed();
+    QString target;
+    if (QFileInfo(typed).isDir())
+        target = QDir::cleanPath(QFileInfo(typed).absoluteFilePath());
+    else if (!typed.isEmpty())
+        target = dialog.Directory();
+    tree.SetRedirect(node, target);
+    if (!target.isEmpty())
+        remembered = target;
+}
+
+void TTreeCommands::Properties1Click()
+{
+    if (TFolderPanes* panes = m_panes.folders)
+        panes->ShowFolderProperties();
 }
 
 void TTreeCommands::dvClearModifClick()
@@ -326,6 +372,18 @@ bool TTreeCommands::eventFilter(QObject* watched, QEvent* event)
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
             if (!m_work.flags.loadingContainer)
                 BBffDustClick();
+            return true;
+        }
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && key->modifiers().testFlag(Qt::AltModifier)) {
+            if (IsReachable(Item("dvRedirect")))
+                m_reporter.Guard(view, [this] { dvRedirectClick(); });
+            return true;
+        }
+        if (enter && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            // Enter opens or closes the selected node itself.
+            if (TTreeNode* node = view->SelectedNode())
+                m_work.tree.SetExpanded(node, !node->Expanded());
             return true;
         }
         if (key->text().compare(QLatin1String("s"), Qt::CaseInsensitive) == 0

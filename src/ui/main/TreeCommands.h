@@ -40,6 +40,10 @@ public:
     void dvEditFileClick();
     void dvParseClick();
     void dvClearModifClick();
+    // Asks for the folder the selected node's files are written to; an
+    // empty choice writes them in place again.
+    void dvRedirectClick();
+    void Properties1Click();
     void popRefreshClick();
     // Opens a file for the user: the platform's opener, else the viewer.
     void ViewFile(const QString& path);

@@ -83,6 +83,9 @@ QVariant TTagTreeModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
+        // A redirected node tells where its files go.
+        if (const TRedirect* data = node->Data(); data && !data->Redirect.isEmpty())
+            return node->Text() + QStringLiteral("  \u2192 ") + data->Redirect;
         return node->Text();
     case Qt::DecorationRole:
         if (!m_showImages)

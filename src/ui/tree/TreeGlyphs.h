@@ -6,9 +6,9 @@
 namespace tess {
 
 // The shared 16x16 image list of the program's tree and list controls, drawn
-// by the program itself. Indexes are those of TNodeGlyph (file 0, modified
-// file 1, closed folder 6, open folder 7, hard disk 12); an index without a
-// picture gives a null icon. UI thread only.
+// by the program itself: the 24 pictures of TShellGlyph (file 0, modified
+// file 1, closed folder 6, open folder 7, hard disk 12 ...); an index outside
+// the list gives a null icon. UI thread only.
 class TTreeGlyphs {
 public:
     static constexpr int kSize = 16;
