@@ -117,7 +117,7 @@ bool TPatternScanner::Touch::Any() const
     return always || anyBefore || anyAfter;
 }
 
-TPatternScanner::Touch TPatternScanner::Touching(QByteArrayView text, qsizetype& budget) const
+TPatternScanner::Touch TPatternScanner::Touching(QByteArrayView text, qsizetype& budget, const Matters& matters) const
 {
     Touch touch;
     if (!text.isEmpty() && !SharesBytes(text))
@@ -147,7 +147,7 @@ TPatternScanner::Touch TPatternScanner::Touching(QByteArrayView text, qsizetype&
                 touch.always = true;
                 return touch;
             }
-            if (i < to)
+            if (i < to || (matters && !matters(int(index), s, from, to)))
                 continue;
             if (s >= 0 && s + m <= n) {
                 touch.always = true;

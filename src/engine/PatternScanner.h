@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,7 +47,12 @@ public:
     };
     // The comparisons are counted against budget; when it runs out the
     // answer is a cautious `always`. An empty text joins its neighbours.
-    Touch Touching(QByteArrayView text, qsizetype& budget) const;
+    // matters, when given, is asked for each way the folded comparison lets
+    // a pattern share bytes with the text: the pattern's number, where it
+    // would start relative to the text (negative before it), and the part of
+    // the text it would cover; a way it declines is passed over.
+    using Matters = std::function<bool(int pattern, qsizetype start, qsizetype from, qsizetype to)>;
+    Touch Touching(QByteArrayView text, qsizetype& budget, const Matters& matters = {}) const;
     // Whether text, put anywhere, could hold or share bytes with an occurrence
     // of some pattern: a pattern inside it, it inside a pattern, or the end of
     // one the start of the other. An empty text is taken to: true.

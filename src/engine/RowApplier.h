@@ -122,15 +122,25 @@ private:
     std::vector<RowKey> m_rowKeys;
     // How a row's target may make or join an occurrence, worked out once.
     const TPatternScanner::Touch& TargetTouch(int row);
+    // Whether a row after `row` whose source is the pattern could match with
+    // its own rule where it would start at `start` of text, knowing only the
+    // bytes [from, to) there: a case-sensitive row needs them exactly.
+    bool LaterRowMayMatch(int row, int pattern, QByteArrayView text, qsizetype start, qsizetype from,
+                          qsizetype to) const;
     // Some comparisons per target are worth it; a huge table of long texts
     // is simply taken the cautious way.
     static constexpr qsizetype kTouchBudget = 64 * 1024 * 1024;
     qsizetype m_touchBudget = kTouchBudget;
     bool m_planned = false;
     bool m_plannedPrompt = false;
+    bool m_plannedCaseSensitive = false;
     quint64 m_plannedRevision = 0;
     std::vector<int> m_lastRowOfPattern; // after it, a pattern is not looked for
-    std::vector<int> m_activeRows;       // enabled, not empty, with a source
+    // The rows of each pattern, ascending: those of pattern p are
+    // m_rowsOfPattern[m_patternRowStart[p] .. m_patternRowStart[p + 1]).
+    std::vector<int> m_rowsOfPattern;
+    std::vector<uint32_t> m_patternRowStart;
+    std::vector<int> m_activeRows; // enabled, not empty, with a source
     bool m_onePass = false;
     std::shared_ptr<TPatternScanner> m_scanner = std::make_shared<TPatternScanner>();
     // The occurrences in the current text of the patterns later rows need,

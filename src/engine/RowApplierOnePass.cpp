@@ -201,7 +201,7 @@ bool TRowApplier::NothingNewAround(const QByteArray& text, int rowIndex, size_t 
             ++w;
         // One that runs into the next window is no occurrence in the text.
         if (end <= m_windows[w].end && start < m_windows[w].targetEnd && end > m_windows[w].targetStart
-            && m_lastRowOfPattern[size_t(o.pattern)] > rowIndex)
+            && LaterRowMayMatch(rowIndex, o.pattern, m_window, start, start, end))
             return false;
     }
     return true;

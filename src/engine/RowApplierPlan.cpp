@@ -23,7 +23,7 @@ bool TRowApplier::RowKey::Same(const TCellProps& r) const
 
 int TRowApplier::RowKey::Flags(const TCellProps& r)
 {
-    return int(r.Disabled) | int(r.Prompt) << 1 | int(r.Split) << 2 | int(r.Bound) << 3;
+    return int(r.Disabled) | int(r.Prompt) << 1 | int(r.Split) << 2 | int(r.Bound) << 3 | int(r.CaseSensitive) << 4;
 }
 
 void TRowApplier::PlanRows()
@@ -31,10 +31,10 @@ void TRowApplier::PlanRows()
     const int rows = qMax(m_table.LastRow(), 0);
     // The table may be edited between files; most of the time it was not.
     const bool editing = m_table.View() && m_table.View()->TextBeingEdited().has_value();
-    if (m_planned && !editing && m_plannedRevision == m_table.Revision() && m_plannedPrompt == m_options.prompt)
+    const bool sameOptions = m_plannedPrompt == m_options.prompt && m_plannedCaseSensitive == m_options.caseSensitive;
+    if (m_planned && !editing && m_plannedRevision == m_table.Revision() && sameOptions)
         return;
-    bool unchanged = m_planned && !editing && int(m_rowKeys.size()) == rows
-                     && m_plannedPrompt == m_options.prompt;
+    bool unchanged = m_planned && !editing && int(m_rowKeys.size()) == rows && sameOptions;
     const TReplTable& table = m_table;
     for (int row = 1; unchanged && row <= rows; ++row)
         unchanged = m_rowKeys[size_t(row - 1)].Same(table.Row(row));
@@ -60,18 +60,33 @@ void TRowApplier::PlanRows()
         m_patternCounts.assign(size_t(m_scanner->Count()), 0);
         m_patternGroups.assign(size_t(m_scanner->Count()), -1);
         m_occurrences.clear();
+        m_patternRowStart.assign(size_t(m_scanner->Count()) + 1, 0);
+        for (int row = 1; row <= rows; ++row) {
+            if (const int pattern = m_rowKeys[size_t(row - 1)].pattern; pattern >= 0) {
+                m_lastRowOfPattern[size_t(pattern)] = row;
+                ++m_patternRowStart[size_t(pattern) + 1];
+            }
+        }
+        for (size_t p = 1; p < m_patternRowStart.size(); ++p)
+            m_patternRowStart[p] += m_patternRowStart[p - 1];
+        m_rowsOfPattern.resize(m_patternRowStart.back());
+        std::vector<uint32_t> fill(m_patternRowStart.begin(), m_patternRowStart.end() - 1);
         for (int row = 1; row <= rows; ++row) {
             if (const int pattern = m_rowKeys[size_t(row - 1)].pattern; pattern >= 0)
-                m_lastRowOfPattern[size_t(pattern)] = row;
+                m_rowsOfPattern[fill[size_t(pattern)]++] = row;
         }
     }
+    // What a target may do depends on the case rules of the rows after it.
+    bool caseChanged = m_plannedCaseSensitive != m_options.caseSensitive;
+    for (int row = 1; sameSources && !caseChanged && row <= rows; ++row)
+        caseChanged = m_rowKeys[size_t(row - 1)].flags >> 4 != int(std::as_const(m_table).Row(row).CaseSensitive);
     m_touchBudget = kTouchBudget;
     m_activeRows.clear();
     m_onePass = !m_options.prompt;
     for (int row = 1; row <= rows; ++row) {
         RowKey& key = m_rowKeys[size_t(row - 1)];
         const TCellProps& r = std::as_const(m_table).Row(row);
-        if (!sameSources || key.target.constData() != r.Target.constData() || key.target.size() != r.Target.size())
+        if (!sameSources || caseChanged || key.target.constData() != r.Target.constData() || key.target.size() != r.Target.size())
             key.touchKnown = false; // worked out when the row first replaces something
         key.target = r.Target;
         key.sourceEnd = r.SourceEnd;
@@ -84,6 +99,7 @@ void TRowApplier::PlanRows()
             m_activeRows.push_back(row);
     }
     m_plannedPrompt = m_options.prompt;
+    m_plannedCaseSensitive = m_options.caseSensitive;
     m_planned = !editing;
 }
 
@@ -101,10 +117,30 @@ const TPatternScanner::Touch& TRowApplier::TargetTouch(int row)
 {
     RowKey& key = m_rowKeys[size_t(row - 1)];
     if (!key.touchKnown) {
-        key.targetTouch = m_scanner->Touching(key.target, m_touchBudget);
+        // A source folded into the target matters only to a later row that
+        // would match it by its own rule.
+        key.targetTouch = m_scanner->Touching(
+            key.target, m_touchBudget, [&](int pattern, qsizetype start, qsizetype from, qsizetype to) {
+                return LaterRowMayMatch(row, pattern, key.target, start, from, to);
+            });
         key.touchKnown = true;
     }
     return key.targetTouch;
+}
+
+bool TRowApplier::LaterRowMayMatch(int row, int pattern, QByteArrayView text, qsizetype start, qsizetype from,
+                                   qsizetype to) const
+{
+    const auto begin = m_rowsOfPattern.begin() + m_patternRowStart[size_t(pattern)];
+    const auto end = m_rowsOfPattern.begin() + m_patternRowStart[size_t(pattern) + 1];
+    for (auto later = std::upper_bound(begin, end, row); later != end; ++later) {
+        const TCellProps& r = std::as_const(m_table).Row(*later);
+        if (!m_options.caseSensitive && !r.CaseSensitive)
+            return true;
+        if (QByteArrayView(r.Source).sliced(from - start, to - from) == text.sliced(from, to - from))
+            return true;
+    }
+    return false;
 }
 
 bool TRowApplier::ScanFile(const QByteArray& text, TScanResult* scanned, bool* zeroByte)

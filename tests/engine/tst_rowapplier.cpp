@@ -312,15 +312,21 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("targetBytes");
         QTest::addColumn<bool>("splitRows");
         QTest::addColumn<int>("shortestTarget");
+        // Each target some row's source with its letters' case changed, then
+        // bytes of targetBytes: folded, targets hold sources that a
+        // case-sensitive row never meets, and a case-insensitive one does.
+        QTest::addColumn<bool>("caseChangedTargets");
         // Targets that make and break sources, with split rows.
-        QTest::newRow("targets like sources") << QByteArray("abAB -\n") << true << 0;
+        QTest::newRow("targets like sources") << QByteArray("abAB -\n") << true << 0 << false;
         // Without split rows the rows try one pass, which must notice when
         // a replacement made or joined an occurrence.
-        QTest::newRow("targets like sources, one pass tried") << QByteArray("abAB -\n") << false << 0;
+        QTest::newRow("targets like sources, one pass tried") << QByteArray("abAB -\n") << false << 0 << false;
         // Targets that can never touch a source: the rows work in one pass.
-        QTest::newRow("targets of other bytes") << QByteArray("XY#") << false << 1;
+        QTest::newRow("targets of other bytes") << QByteArray("XY#") << false << 1 << false;
         // Some of them can, some cannot.
-        QTest::newRow("targets sharing some bytes") << QByteArray("bX-") << false << 0;
+        QTest::newRow("targets sharing some bytes") << QByteArray("bX-") << false << 0 << false;
+        QTest::newRow("case-changed sources") << QByteArray() << false << 0 << true;
+        QTest::newRow("case-changed sources and more") << QByteArray("_a") << false << 0 << true;
     }
 
     void prefilterChangesNothing()
@@ -328,6 +334,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, targetBytes);
         QFETCH(bool, splitRows);
         QFETCH(int, shortestTarget);
+        QFETCH(bool, caseChangedTargets);
         QRandomGenerator rng(99);
         auto random = [&](const QByteArray& alphabet, int min, int max) {
             QByteArray bytes;
@@ -344,9 +351,20 @@ private Q_SLOTS:
             counting.applier.SetPrefilterThreshold(0);
             without.applier.SetPrefilterEnabled(false);
             const int rows = 1 + rng.bounded(round % 3 ? 8 : 30);
+            QByteArrayList sources;
+            for (int r = 0; caseChangedTargets && r < rows; ++r)
+                sources += random(alphabet, 1, 3);
+            auto caseChanged = [&] {
+                QByteArray target = sources[rng.bounded(int(sources.size()))];
+                for (char& c : target) {
+                    if (QChar::isLetter(uchar(c)) && rng.bounded(2))
+                        c ^= 0x20;
+                }
+                return targetBytes.isEmpty() ? target : target + random(targetBytes, 0, 2);
+            };
             for (int r = 0; r < rows; ++r) {
-                const QByteArray source = random(alphabet, 0, 3);
-                const QByteArray target = random(targetBytes, shortestTarget, 3);
+                const QByteArray source = caseChangedTargets ? sources[r] : random(alphabet, 0, 3);
+                const QByteArray target = caseChangedTargets ? caseChanged() : random(targetBytes, shortestTarget, 3);
                 const int flags = rng.bounded(32) & (splitRows ? 31 : ~(4 | 8));
                 const bool disabled = rng.bounded(12) == 0;
                 for (Fixture* f : {&with, &without, &counting}) {
@@ -362,6 +380,8 @@ private Q_SLOTS:
             }
             if (round % 2)
                 with.options.includeSource = without.options.includeSource = counting.options.includeSource = true;
+            if (caseChangedTargets && round % 7 == 0)
+                with.options.caseSensitive = without.options.caseSensitive = counting.options.caseSensitive = true;
             const QByteArray text = random(alphabet, 0, round % 3 ? 40 : 300);
             const QByteArray expected = without.Apply(text);
             QCOMPARE(with.Apply(text), expected);
@@ -446,6 +466,16 @@ private Q_SLOTS:
         QCOMPARE(f.Apply("cat cow"), QByteArray("dog cat"));
         f.table.Row(2).Source = "dog"; // made by row 1, changed by row 2
         QCOMPARE(f.Apply("cat cow"), QByteArray("cat cow"));
+        // Whether row 2 finds its source in row 1's target follows its case rule.
+        f.table.SetTarget(1, "DOG");
+        f.table.Row(2).CaseSensitive = true;
+        QCOMPARE(f.Apply("cat cow"), QByteArray("DOG cow"));
+        f.table.Row(2).CaseSensitive = false;
+        QCOMPARE(f.Apply("cat cow"), QByteArray("cat cow"));
+        f.options.caseSensitive = true;
+        QCOMPARE(f.Apply("cat cow"), QByteArray("DOG cow"));
+        f.options.caseSensitive = false;
+        f.table.SetTarget(1, "dog");
         f.options.prompt = true;
         f.host.confirmAnswers.enqueue(crYes);
         f.host.confirmAnswers.enqueue(crNo);
@@ -461,20 +491,41 @@ private Q_SLOTS:
         QTest::addColumn<bool>("wholeWords");
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QByteArray>("caseSensitive"); // per row, '1' for case-sensitive
         QTest::newRow("one row's neighbours") << QByteArrayList{"b", "a", "aa", "X"} << false << QByteArray("bb")
-                                              << QByteArray("X");
+                                              << QByteArray("X")
+                                              << QByteArray();
         QTest::newRow("two rows' neighbours") << QByteArrayList{"x", "a", "y", "b", "ab", "Z"} << false
-                                              << QByteArray("xy") << QByteArray("Z");
+                                              << QByteArray("xy") << QByteArray("Z")
+                                              << QByteArray();
         QTest::newRow("a neighbour a byte away") << QByteArrayList{"x", "ab", "y", "c", "bzc", "Z"} << false
-                                                 << QByteArray("xzy") << QByteArray("aZ");
+                                                 << QByteArray("xzy") << QByteArray("aZ")
+                                                 << QByteArray();
         QTest::newRow("inside a target") << QByteArrayList{"x", "cabc", "ab", "Z"} << false << QByteArray("x")
-                                         << QByteArray("cZc");
+                                         << QByteArray("cZc")
+                                         << QByteArray();
         QTest::newRow("joined by a deletion") << QByteArrayList{"-", "", "ab", "Z"} << false << QByteArray("a-b")
-                                              << QByteArray("Z");
+                                              << QByteArray("Z")
+                                              << QByteArray();
         QTest::newRow("deletion glues words") << QByteArrayList{" ", "", "ab", "Z"} << true << QByteArray("ab c")
-                                              << QByteArray("abc");
+                                              << QByteArray("abc")
+                                              << QByteArray();
         QTest::newRow("nothing made") << QByteArrayList{"x", "a", "ab", "Z"} << false << QByteArray("x b")
-                                      << QByteArray("a b");
+                                      << QByteArray("a b")
+                                      << QByteArray();
+        // Whether a later row finds its source in a target is its own rule.
+        QTest::newRow("case-insensitive row in a case-changed target")
+            << QByteArrayList{"define", "DEFINE_X", "define_x", "y"} << false << QByteArray("define Define")
+            << QByteArray("y Define") << QByteArray("10");
+        QTest::newRow("case-sensitive row in a case-changed target")
+            << QByteArrayList{"define", "DEFINE_X", "Define_x", "y"} << false << QByteArray("define Define_x")
+            << QByteArray("DEFINE_X y") << QByteArray("11");
+        QTest::newRow("case-sensitive row, exact in a target")
+            << QByteArrayList{"define", "DEFINE_X", "DEFINE", "y"} << false << QByteArray("define")
+            << QByteArray("y_X") << QByteArray("11");
+        QTest::newRow("case-sensitive row across a target's end")
+            << QByteArrayList{"a", "xB", "Bc", "y", "bc", "z"} << false << QByteArray("ac bc")
+            << QByteArray("xy z") << QByteArray("111");
     }
 
     void replacementsMakingLaterSources()
@@ -483,6 +534,7 @@ private Q_SLOTS:
         QFETCH(bool, wholeWords);
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, expected);
+        QFETCH(QByteArray, caseSensitive);
         Fixture with;
         Fixture without;
         with.applier.SetPrefilterThreshold(0);
@@ -490,7 +542,7 @@ private Q_SLOTS:
         for (Fixture* f : {&with, &without}) {
             f->options.wholeWords = wholeWords;
             for (qsizetype i = 0; i + 1 < rows.size(); i += 2)
-                f->AddRow(rows[i], rows[i + 1]);
+                f->AddRow(rows[i], rows[i + 1]).CaseSensitive = caseSensitive.mid(i / 2, 1) == "1";
         }
         QCOMPARE(without.Apply(text), expected);
         QCOMPARE(with.Apply(text), expected);
