@@ -23,7 +23,7 @@ std::optional<int> ParseApplyArgs(const QStringList& args, TOptions& options, Ap
 {
     bool log = options.Log.create;
     bool backupsBeside = false;
-    const std::array<Switch, 14> switches{{
+    const std::array<Switch, 15> switches{{
         {"preview", &a.preview},
         {"recurse", &a.recurse},
         {"sorted", &options.sortedTaggedList},
@@ -33,6 +33,7 @@ std::optional<int> ParseApplyArgs(const QStringList& args, TOptions& options, Ap
         {"prompt", &options.Repl.replacePrompt},
         {"yes", &a.yes},
         {"overwrite-backups", &options.Repl.overwriteBackups},
+        {"sync-backups", &options.Repl.syncBackups},
         {"attribute-care", &options.Repl.attributeCare},
         {"warn-binary", &options.Repl.warnIfBinary},
         {"all-files", &a.allFiles},

@@ -52,6 +52,7 @@ const char* const kApply =
     "  --backup-dir DIR        backup root (mirrors the paths below it)\n"
     "  --no-overwrite-backups  number the backups instead\n"
     "  --backups modified|always|never\n"
+    "  --sync-backups          each backup on the disk before its file is written\n"
     "  --attribute-care        ask about read-only and hidden files\n"
     "  --log FILE              write the log to FILE (--no-log: none)\n"
     "  --                      the arguments after it are not options\n"

@@ -13,6 +13,9 @@ struct TReplOptions {
     bool assumeRegexp = false, caseSensitive = false, replacePrompt = false, overwriteBackups = false,
          includeSource = false, attributeCare = false, warnIfBinary = false, wholeWordsOnly = false,
          createBackups = false, alwaysCreateBackups = false;
+    // Each backup reaches the disk before its file is written: safe from a
+    // power cut too, at the cost of a disk flush per file.
+    bool syncBackups = false;
     QString backupExtension, backupLocation;
 };
 

@@ -55,6 +55,7 @@ const QList<BoolOption>& BoolOptions()
         Repl("attribute care", false, &TReplOptions::attributeCare),
         Repl("warn if binary", true, &TReplOptions::warnIfBinary),
         Repl("overwrite backups", true, &TReplOptions::overwriteBackups),
+        Repl("sync backups", false, &TReplOptions::syncBackups),
         Repl("include source", false, &TReplOptions::includeSource),
         Repl("case sensitive", false, &TReplOptions::caseSensitive),
         Repl("assume regexp", false, &TReplOptions::assumeRegexp),
@@ -107,7 +108,7 @@ QByteArray IniKey(const char* name)
 QStringList SaveOrder()
 {
     const char* const repl[] = {"always create backups", "create backups", "attribute care", "backup extension",
-                                "backup location", "overwrite backups", "case sensitive", "assume regexp",
+                                "backup location", "overwrite backups", "sync backups", "case sensitive", "assume regexp",
                                 "include source", "warn if binary", "whole words only", "replace prompt"};
     const char* const general[] = {"filter", "default viewer only", "show glyphs", "show tagged glyphs",
                                    "last directory", "permanent response", "parallel drag drop",
