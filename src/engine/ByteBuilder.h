@@ -21,7 +21,9 @@ public:
         if (count <= 0)
             return;
         if (m_size + count > m_buffer.size()) {
-            m_buffer.resize(qMax(m_buffer.size() * 2, m_size + count));
+            // By a quarter: a large result grown by half again would hold
+            // more room than text.
+            m_buffer.resize(qMax(m_buffer.size() + m_buffer.size() / 4, m_size + count));
             m_data = m_buffer.data();
         }
         std::memcpy(m_data + m_size, bytes, size_t(count));

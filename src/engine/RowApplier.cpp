@@ -203,13 +203,16 @@ QByteArray TRowApplier::ApplyRow(const QByteArray& text, int rowIndex, const std
             }
 
             if (!out)
-                out.emplace(text.size() + text.size() / 8);
+                out.emplace(text.size() + text.size() / 16);
             out->Append(text.constData() + rest, start - rest);
             if (decision == Decision::Replace) {
                 ++m_state.fileReplaced;
                 const qsizetype at = out->Size();
                 out->Append(*inserted);
-                m_edits.push_back({start, matchEnd, at, out->Size()});
+                // Only the positions found ahead need moving: without them a
+                // file of many occurrences would hold its edits besides.
+                if (candidates)
+                    m_edits.push_back({start, matchEnd, at, out->Size()});
             } else {
                 out->Append(text.constData() + start, matchEnd - start);
             }
