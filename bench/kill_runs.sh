@@ -6,8 +6,9 @@
 # result, and no half-made files behind.
 #   bench/kill_runs.sh [KILLS] [SMALL_FILES] [BIG_MB...]
 # Defaults: 50 kills, 400 small files, big files of 50, 80 and 120 MB, under
-# /tmp/tess-kill (WORK_DIR in the environment to change it).
-set -euo pipefail
+# /tmp/tess-kill (WORK_DIR in the environment to change it; TESS32 for
+# another build than build/src/cli/tess32).
+set -eu
 cd "$(dirname "$0")/.."
 kills=${1:-50}
 small=${2:-400}
@@ -15,7 +16,7 @@ shift $(( $# > 2 ? 2 : $# ))
 big=("$@")
 [ ${#big[@]} -gt 0 ] || big=(50 80 120)
 work=${WORK_DIR:-/tmp/tess-kill}
-tess32=$PWD/build/src/cli/tess32
+tess32=${TESS32:-$PWD/build/src/cli/tess32}
 [ -x "$tess32" ] || { echo "build tess32 first" >&2; exit 2; }
 export LC_ALL=C
 export XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
@@ -45,7 +46,7 @@ start=$(date +%s%N)
 full_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 echo "a full run takes $full_ms ms"
 
-original_files=0 result_files=0 in_backup=0 lost=0 mode_lost=0 unfinished=0 side=0 kept=0
+missed=0 original_files=0 result_files=0 in_backup=0 lost=0 mode_lost=0 unfinished=0 side=0 kept=0
 check_after_kill() {
     local rel file
     while IFS= read -r -d '' rel; do
@@ -71,12 +72,14 @@ check_after_kill() {
 for ((k = 1; k <= kills; k++)); do
     rm -rf "$work/tree"
     cp -a "$work/original" "$work/tree"
-    delay_ms=$((RANDOM * 32768 % (full_ms + 1) + RANDOM % 20))
-    delay_ms=$((delay_ms % (full_ms + 1)))
+    delay_ms=$(( (RANDOM * 32768 + RANDOM) % (full_ms + 1) ))
     "$tess32" apply --yes --backups never "$work/table.rpl" "$work/tree" >/dev/null 2>&1 &
     pid=$!
     sleep "$(awk -v m="$delay_ms" 'BEGIN { printf "%.3f", m / 1000 }')"
-    kill -KILL "$pid" 2>/dev/null || true
+    # A run that ended already is not killed: such rounds are counted apart.
+    if [ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" = Z ] || ! kill -KILL "$pid" 2>/dev/null; then
+        missed=$((missed + 1))
+    fi
     wait "$pid" 2>/dev/null || true
     check_after_kill
     # The next run settles what the killed one left.
@@ -89,7 +92,7 @@ for ((k = 1; k <= kills; k++)); do
     printf 'kill %2d at %5d ms: %d original, %d result, %d original in backup, %d lost\n' \
         "$k" "$delay_ms" "$original_files" "$result_files" "$in_backup" "$lost"
 done
-echo "totals over $kills kills (file checks after each kill):"
+echo "totals over $kills rounds, $((kills - missed)) of them killed mid-run (file checks after each):"
 echo "  original bytes: $original_files"
 echo "  complete result: $result_files"
 echo "  original in its backup: $in_backup"

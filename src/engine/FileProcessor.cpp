@@ -1,7 +1,9 @@
 #include "engine/FileProcessor.h"
 
 #include "engine/Backup.h"
+#include "engine/CellProps.h"
 #include "engine/OperationState.h"
+#include "engine/ReplTable.h"
 #include "engine/ReadAhead.h"
 #include "engine/RowApplier.h"
 #include "engine/TaggedFiles.h"
@@ -160,38 +162,25 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
 
         const bool preview = m_flags.preview;
         const bool recovering = !m_interruptedBackup.isEmpty();
-        // The backup is made ready before any question about the file: one
-        // that cannot be made leaves the file before it is asked about. A
-        // complete scan that found no source tells that the file stays as
+        // A complete scan that found no source tells that the file stays as
         // it is.
         const bool mayChange = !(scannedHere && m_scanned.complete && m_scanned.occurrences.empty());
         TBackupOptions backupOptions = m_options.backup;
         backupOptions.overwrite = m_state.overwriteSnapshot;
         TBackupMaker backups(m_host, backupOptions, &m_backupsMade);
-        bool backupReady = false;
-        if (!preview && !recovering && (mayChange || m_options.alwaysCreateBackups)) {
-            // A stop requested while the backup was made skips the file.
-            const bool stoppedBefore = m_flags.interruptRequested;
-            backupReady = backups.Prepare(filePath, content, m_stamp);
-            if (m_flags.interruptRequested && !stoppedBefore) {
-                backups.Discard();
-                return;
-            }
-            if (!backupReady) {
-                if (m_host.ShowMsg(QStringLiteral("Error performing backup of ") + filePath,
-                                   QStringLiteral("Tessarin has encountered an error while creating a backup "
-                                                  "file. No action will be taken. Abort will interrupt all "
-                                                  "replacements, Ignore will continue with the next file."),
-                                   mkError, mbAbort | mbIgnore, SysErrorText(backups.lastError()))
-                    == mrAbort)
-                    m_flags.interruptRequested = true;
-                Failed("     error performing backup " + ErrorCode(backups.lastError()));
-                LogFailure();
-                return;
-            }
-        }
+        const bool backingUp = !preview && !recovering && (mayChange || m_options.alwaysCreateBackups);
+        // Where the rows ask, the backup is made ready before the first
+        // question: a file whose backup cannot be made is left before it is
+        // asked about. Without questions it is made when the file is known
+        // to change, and the counts of a file left for its backup are taken
+        // back.
+        const bool backupFirst = backingUp && m_applier.Asks();
+        if (backupFirst && !PrepareBackup(backups, filePath, content))
+            return;
 
         m_host.SetGauge(Host::Gauge::Local, 50);
+        if (backingUp && !backupFirst)
+            SaveRowCounts();
         m_state.match.BeginFile(filePath);
         // A preview needs the counts and the size, not the text itself.
         QByteArray result;
@@ -202,8 +191,13 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
         // A file cut off by an interrupted run is written in any case: from
         // its original, which is what was read.
         const bool writing = !preview && (m_state.match.fileReplaced > 0 || recovering);
+        const bool keepBackup = backingUp && (writing || m_options.alwaysCreateBackups);
+        if (keepBackup && !backupFirst && !PrepareBackup(backups, filePath, content)) {
+            RestoreRowCounts();
+            return;
+        }
         QString backupPath = m_interruptedBackup;
-        if (backupReady && (writing || m_options.alwaysCreateBackups)) {
+        if (keepBackup) {
             backupPath = backups.Place();
             if (backupPath.isEmpty()) {
                 AskAbort(QStringLiteral("Error performing backup of ") + filePath,
@@ -211,6 +205,8 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
                                         "action will be taken. Abort will interrupt all replacements, Ignore "
                                         "will continue with the next file."),
                          backups.lastError());
+                if (!backupFirst)
+                    RestoreRowCounts();
                 Failed("     error performing backup " + ErrorCode(backups.lastError()));
                 LogFailure();
                 return;
@@ -252,6 +248,51 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
         m_host.SetGauge(Host::Gauge::Local, 100);
     } catch (const std::exception& e) {
         m_host.ReportException(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+// Writes the file's backup beside its name; when that fails, says so and
+// leaves the file, counted as failed. False then.
+bool TFileProcessor::PrepareBackup(TBackupMaker& backups, const QString& filePath, const QByteArray& content)
+{
+    // A stop requested while the backup was made skips the file.
+    const bool stoppedBefore = m_flags.interruptRequested;
+    const bool ready = backups.Prepare(filePath, content, m_stamp);
+    if (m_flags.interruptRequested && !stoppedBefore) {
+        backups.Discard();
+        m_state.match.fileFound = 0;
+        m_state.match.fileReplaced = 0;
+        return false;
+    }
+    if (ready)
+        return true;
+    if (m_host.ShowMsg(QStringLiteral("Error performing backup of ") + filePath,
+                       QStringLiteral("Tessarin has encountered an error while creating a backup file. No action "
+                                      "will be taken. Abort will interrupt all replacements, Ignore will continue "
+                                      "with the next file."),
+                       mkError, mbAbort | mbIgnore, SysErrorText(backups.lastError()))
+        == mrAbort)
+        m_flags.interruptRequested = true;
+    Failed("     error performing backup " + ErrorCode(backups.lastError()));
+    LogFailure();
+    return false;
+}
+
+void TFileProcessor::SaveRowCounts()
+{
+    const TReplTable& table = m_applier.Table();
+    m_rowCounts.resize(size_t(qMax(0, table.LastRow() + 1)));
+    for (int row = 1; row <= table.LastRow(); ++row)
+        m_rowCounts[size_t(row)] = {table.Row(row).Found, table.Row(row).Replaced};
+}
+
+void TFileProcessor::RestoreRowCounts()
+{
+    TReplTable& table = m_applier.Table();
+    for (int row = 1; row <= table.LastRow() && size_t(row) < m_rowCounts.size(); ++row) {
+        const TCellProps& now = table.Row(row);
+        table.AddCounts(row, m_rowCounts[size_t(row)].first - now.Found,
+                        m_rowCounts[size_t(row)].second - now.Replaced);
     }
 }
 
@@ -420,7 +461,7 @@ qint64 TFileProcessor::WriteRedirected(const QString& filePath, const QString& t
     // Written beside the target and put there when complete: the target is
     // whole, old or new, whatever happens, and has the file's permissions.
     TSideFile side;
-    if (!side.Create(target, &error) || !side.Write(content, &error) || !side.Finish(m_stamp, false, &error)
+    if (!side.Create(target, m_stamp, &error) || !side.Write(content, &error) || !side.Finish(false, &error)
         || !side.Place(target, true, &error)) {
         AskAbort(QStringLiteral("An error has occured writing to ") + target
                      + QStringLiteral(" Abort will interrupt all replacements."),

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace tess {
 
@@ -52,6 +53,11 @@ public:
 
 private:
     bool ReadFile(const QString& filePath, QByteArray* content, bool* binary);
+    bool PrepareBackup(TBackupMaker& backups, const QString& filePath, const QByteArray& content);
+    // The rows' counts before the file, to take back those of a file that
+    // is left for its backup.
+    void SaveRowCounts();
+    void RestoreRowCounts();
     bool ReadInterrupted(const QString& filePath, QByteArray* content);
     // Each returns the number of bytes written, or -1 on failure (already
     // reported).
@@ -83,6 +89,7 @@ private:
     TReadAhead::File m_ahead;
     bool m_knownText = false; // the read-ahead found no zero byte in it
     TScanResult m_scanned;    // a scan made here, kept for its room
+    std::vector<std::pair<qint64, qint64>> m_rowCounts; // found, replaced by row
     FileStamp m_stamp;        // of the file as read
     // The file was cut off by an interrupted run: its original is in this
     // backup, which is kept.

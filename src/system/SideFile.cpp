@@ -3,27 +3,53 @@
 #include "system/Descriptor.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 
 namespace tess {
 
 using namespace detail;
 
-bool TSideFile::Create(const QString& path, int* error)
+bool TSideFile::Create(const QString& path, const FileStamp& like, int* error)
 {
     Discard();
-    QByteArray name = QFile::encodeName(path);
-    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray name = QFile::encodeName(path);
     // A short name of its own: the final name may be too long to extend.
-    name = name.left(slash + 1) + ".tess-XXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    const QByteArray folder = name.left(name.lastIndexOf('/') + 1);
+    // No set-id bits before the owner is right.
+    const mode_t mode = mode_t(like.mode) & 0777;
+    int fd = -1;
+    QByteArray side;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        side = folder + ".tess-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        fd = ::open(side.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST)
+            return Fail(error);
+    }
     if (fd < 0)
         return Fail(error);
     m_fd = fd;
-    m_name = name;
+    m_name = side;
+    // Owner and group before the first byte: the copy is never readable by
+    // others than the original. Where the owner may not be given away, the
+    // group alone may still be allowed.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        Fail(error);
+        Discard();
+        return false;
+    }
+    if (info.st_uid != uid_t(like.owner) || info.st_gid != gid_t(like.group)) {
+        if (::fchown(fd, uid_t(like.owner), gid_t(like.group)) != 0)
+            (void)::fchown(fd, uid_t(-1), gid_t(like.group));
+        info.st_mode = 0; // changing the owner clears the set-id bits: set them again
+    }
+    if (int(info.st_mode & 07777) != like.mode && ::fchmod(fd, mode_t(like.mode)) != 0) {
+        Fail(error);
+        Discard();
+        return false;
+    }
     return true;
 }
 
@@ -32,14 +58,8 @@ bool TSideFile::Write(QByteArrayView data, int* error)
     return WriteAll(m_fd, data.data(), data.size()) || Fail(error);
 }
 
-bool TSideFile::Finish(const FileStamp& like, bool sync, int* error)
+bool TSideFile::Finish(bool sync, int* error)
 {
-    // The owner first: changing it clears the set-id bits. Where the owner
-    // may not be given away, the group alone may still be allowed.
-    if (::fchown(m_fd, uid_t(like.owner), gid_t(like.group)) != 0)
-        (void)::fchown(m_fd, uid_t(-1), gid_t(like.group));
-    if (::fchmod(m_fd, mode_t(like.mode)) != 0)
-        return Fail(error);
     if (sync && ::fdatasync(m_fd) != 0)
         return Fail(error);
     const int fd = m_fd;

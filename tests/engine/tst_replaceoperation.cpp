@@ -303,22 +303,27 @@ private Q_SLOTS:
     // counted.
     void failedBackupSkipsTheFileBeforeAnyQuestion_data()
     {
+        QTest::addColumn<bool>("prompt");
         QTest::addColumn<QString>("extension");
         QTest::addColumn<int>("taken"); // numbered backups already there
         QTest::addColumn<QString>("firstMessage");
-        QTest::newRow("a folder in the extension") << QStringLiteral("x/y") << 0
+        QTest::newRow("a folder in the extension") << true << QStringLiteral("x/y") << 0
                                                    << QStringLiteral("Error performing backup of ");
-        QTest::newRow("every numbered name taken") << QStringLiteral("TSP") << 101
+        QTest::newRow("every numbered name taken") << true << QStringLiteral("TSP") << 101
                                                    << QStringLiteral("Please clean up your backup files!");
+        QTest::newRow("not asking") << false << QStringLiteral("x/y") << 0
+                                    << QStringLiteral("Error performing backup of ");
     }
 
     void failedBackupSkipsTheFileBeforeAnyQuestion()
     {
+        QFETCH(bool, prompt);
         QFETCH(QString, extension);
         QFETCH(int, taken);
         QFETCH(QString, firstMessage);
         Job job;
-        job.options.match.prompt = true;
+        job.options.match.prompt = prompt;
+        job.host.defaultConfirmAnswer = crYes;
         job.options.file.backup.extension = extension;
         job.options.file.backup.overwrite = taken == 0;
         job.Row(1, "a", "b");

@@ -208,7 +208,7 @@ private Q_SLOTS:
         like.group = ::getgid();
         TSideFile kept;
         int error = 0;
-        QVERIFY(kept.Create(name) && kept.Write("backup") && kept.Finish(like, false));
+        QVERIFY(kept.Create(name, like) && kept.Write("backup") && kept.Finish(false));
         QVERIFY(!kept.Place(name, false, &error));
         QCOMPARE(error, EEXIST);
         QVERIFY(kept.Place(name, true));
@@ -222,10 +222,12 @@ private Q_SLOTS:
     void failedSideFileLeavesNothing()
     {
         QVERIFY(Put(Path(QStringLiteral("a.txt.TSP")), "older backup"));
+        FileStamp like;
+        QVERIFY(StampFile(Path(QStringLiteral("a.txt.TSP")), &like));
         const int outcome = UnderSizeLimit(4096, [&] {
             TSideFile side;
             int error = 0;
-            const bool written = side.Create(Path(QStringLiteral("a.txt.TSP")), &error)
+            const bool written = side.Create(Path(QStringLiteral("a.txt.TSP")), like, &error)
                                  && side.Write(QByteArray(10000, 'x'), &error);
             return !written && error == EFBIG ? 0 : 1;
         });
