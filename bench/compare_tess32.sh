@@ -32,7 +32,7 @@ once() {
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 printf '%-9s %-8s %9s %9s %7s\n' table run old_s new_s new/old
-for table in rows10 rows100 rows1000 words10; do
+for table in rows10 rows100 rows1000 words10 upper100 chain100; do
     flags=()
     [ "$table" = words10 ] && flags=(--whole-words)
     "$new" save "$work/$table.rpl" <"$tables/$table.tsv"

@@ -5,7 +5,8 @@ export LC_ALL=C
 export XDG_CONFIG_HOME=$work/config # default options, whatever the user set
 mkdir -p "$work/config"
 corpus=$work/corpus-$files-$megabytes
-if [ ! -d "$corpus/corpus" ]; then
+# (A corpus from before the last tables were added is made again.)
+if [ ! -d "$corpus/corpus" ] || [ ! -f "$corpus/tables/chain100.tsv" ]; then
     echo "generating $files files, $megabytes MB in $corpus"
     rm -rf "$corpus"
     build/bench/make_corpus "$corpus" "$files" "$megabytes"

@@ -3,6 +3,7 @@
 // OUT_DIR/corpus: text files of lower-case pseudo-words (a few of several MB,
 // some binary, some read-only); OUT_DIR/tables/<name>.{tsv,sed,pl,grep}: the
 // same substitutions for tess32, sed, perl and a search-only grep.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -95,11 +96,12 @@ struct Row {
     std::string target;
 };
 
-void WriteTable(const fs::path& dir, const std::string& name, const std::vector<Row>& rows, bool wholeWords)
+void WriteTable(const fs::path& dir, const std::string& name, const std::vector<Row>& rows, bool wholeWords,
+                bool caseSensitive = false)
 {
     std::string tsv, sed, perl, grep;
     for (const Row& row : rows) {
-        tsv += row.source + "\t" + row.target + "\n";
+        tsv += row.source + "\t" + row.target + (caseSensitive ? "\t\t\tc\n" : "\n");
         if (wholeWords) {
             sed += "s/\\b" + row.source + "\\b/" + row.target + "/gI\n";
             perl += "s/\\b" + row.source + "\\b/" + row.target + "/gi;\n";
@@ -176,5 +178,24 @@ int main(int argc, char* argv[])
     for (int i = 0; i < 10; ++i)
         rows.push_back({words[size_t(10 + i)], Target(i)});
     WriteTable(tables, "words10", rows, true);
+    // The most frequent words, each renamed to its upper case: folded, every
+    // target holds its own source and often others', which no row meets.
+    rows.clear();
+    for (int i = 0; i < 100; ++i) {
+        std::string target = words[size_t(i)];
+        for (char& c : target)
+            c = char(c - 'a' + 'A');
+        rows.push_back({words[size_t(i)], target + "_X"});
+    }
+    WriteTable(tables, "upper100", rows, false, true);
+    // Each target holds the source of a row 25 rows on (the last rows, that
+    // of the last row), so replacements feed later rows in chains of up to
+    // five; rarer words keep the growth of the corpus modest.
+    rows.clear();
+    for (int i = 0; i < 100; ++i) {
+        const std::string target = Target(i) + (i < 99 ? words[size_t(1000 + std::min(i + 25, 99))] : "");
+        rows.push_back({words[size_t(1000 + i)], target});
+    }
+    WriteTable(tables, "chain100", rows, false);
     return 0;
 }

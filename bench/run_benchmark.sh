@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Go and Preview of tess32 against sed -i and perl -pi on a generated corpus.
+# Go and Preview of tess32 against sed -i and perl -pi on a generated corpus,
+# and Preview against a search alone (ripgrep, else grep) with the same patterns.
 #   bench/run_benchmark.sh [FILES] [MEGABYTES] [WORK_DIR]
 # Defaults: 20000 files, 250 MB, /tmp/tess-bench. Each run gets a fresh copy of
 # the corpus; the results of every tool are compared with those of sed -i.
@@ -13,12 +14,18 @@ need=()
 [ -x /usr/bin/time ] || need+=(time)
 command -v perl >/dev/null || need+=(perl)
 command -v diff >/dev/null || need+=(diffutils)
-if [ ${#need[@]} -gt 0 ]; then
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+if [ ${#need[@]} -gt 0 ] || ! command -v rg >/dev/null; then
     "${sudo_cmd[@]}" apt-get update
+fi
+if [ ${#need[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${need[@]}"
 fi
+# The search alone is ripgrep where it can be had, grep otherwise.
+command -v rg >/dev/null \
+    || DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends ripgrep \
+    || echo "ripgrep could not be installed: grep does the search alone"
 [ -x build/src/cli/tess32 ] && [ -x build/bench/make_corpus ] || bash scripts/setup.sh
 tess32=$PWD/build/src/cli/tess32
 
@@ -45,16 +52,21 @@ report() {
 }
 
 status=0
-for table in rows10 rows100 rows1000 words10; do
+# sed, perl and the search use both cores, as tess32 does with its reading ahead.
+for table in rows10 rows100 rows1000 words10 upper100 chain100; do
     flags=()
-    [ "$table" = words10 ] && flags=(--whole-words)
+    search_flags=()
+    if [ "$table" = words10 ]; then
+        flags=(--whole-words)
+        search_flags=(-i -w)
+    fi
     "$tess32" save "$work/$table.rpl" <"$tables/$table.tsv"
 
-    sed_figures=$(measure "$table" sed sh -c "find '$work/sed' -type f -print0 | xargs -0 sed -i -f '$tables/$table.sed'")
+    sed_figures=$(measure "$table" sed sh -c "find '$work/sed' -type f -print0 | xargs -0 -P2 -n 200 sed -i -f '$tables/$table.sed'")
     sed_wall=$(echo "$sed_figures" | cut -d' ' -f1)
     report "$table" "sed -i" "$sed_figures" "$sed_wall"
 
-    perl_figures=$(measure "$table" perl sh -c "find '$work/perl' -type f -print0 | xargs -0 perl -0777 -pi '$tables/$table.pl'")
+    perl_figures=$(measure "$table" perl sh -c "find '$work/perl' -type f -print0 | xargs -0 -P2 -n 200 perl -0777 -pi '$tables/$table.pl'")
     report "$table" "perl -0777 -pi" "$perl_figures" "$sed_wall"
 
     go_figures=$(measure "$table" go "$tess32" apply "${flags[@]}" "$work/$table.rpl" "$work/go")
@@ -63,12 +75,17 @@ for table in rows10 rows100 rows1000 words10; do
     preview_figures=$(measure "$table" preview "$tess32" apply --preview "${flags[@]}" "$work/$table.rpl" "$work/preview")
     report "$table" "tess32 preview" "$preview_figures" "$sed_wall"
 
-    if [ "$table" = rows1000 ]; then
-        grep_figures=$(measure "$table" grep sh -c "grep -r -c -F -f '$tables/$table.grep' '$work/grep' || true")
-        report "$table" "grep -c -F -f" "$grep_figures" "$sed_wall"
-        awk -v p="$(echo "$preview_figures" | cut -d' ' -f1)" -v g="$(echo "$grep_figures" | cut -d' ' -f1)" \
-            'BEGIN { if (g > 0) printf "  tess32 preview / grep (wall): %.1fx\n", p / g }'
+    if command -v rg >/dev/null; then
+        search=(rg -j2 --no-ignore --hidden -c -F "${search_flags[@]}" -f "$tables/$table.grep" "$work/search")
+        search_name="rg -c -F -f"
+    else
+        search=(sh -c "find '$work/search' -type f -print0 | xargs -0 -P2 -n 200 grep -c -F ${search_flags[*]} -f '$tables/$table.grep'")
+        search_name="grep -c -F -f"
     fi
+    search_figures=$(measure "$table" search "${search[@]}")
+    report "$table" "$search_name" "$search_figures" "$sed_wall"
+    awk -v p="$(echo "$preview_figures" | cut -d' ' -f1)" -v g="$(echo "$search_figures" | cut -d' ' -f1)" \
+        'BEGIN { if (g > 0) printf "  tess32 preview / search (wall): %.2fx\n", p / g }'
 
     # Same files everywhere (backups aside); Preview leaves the corpus as it was.
     diff -r -q -x '*.TSP' "$work/sed" "$work/go" >/dev/null || { echo "  tess32 go differs from sed -i"; status=1; }
