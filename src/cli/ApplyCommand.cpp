@@ -1,12 +1,14 @@
 #include "cli/ApplyArgs.h"
 #include "cli/ApplyReport.h"
 #include "cli/Commands.h"
+#include "cli/EscapedText.h"
 #include "cli/Loading.h"
 #include "cli/ProgressLine.h"
 #include "cli/RunWatcher.h"
 #include "cli/Session.h"
 #include "cli/TableText.h"
 
+#include "engine/ReplTable.h"
 #include "engine/ReplaceOperation.h"
 #include "system/Terminal.h"
 
@@ -84,6 +86,26 @@ void Print(const QByteArray& text)
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
 }
 
+bool AnyRowApplies(const TReplTable& table)
+{
+    for (int row = 1; row <= table.LastRow(); ++row) {
+        if (table.IsEnabled(row) && !table.IsRowEmpty(row))
+            return true;
+    }
+    return false;
+}
+
+void PrintError(const QByteArray& text)
+{
+    const QByteArray line = "tess32: " + text + "\n";
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+}
+
+QByteArray EscapedPath(const QString& path)
+{
+    return EscapeControlBytes(QFile::encodeName(path));
+}
+
 } // namespace
 
 int RunApply(const QStringList& args)
@@ -138,22 +160,31 @@ int RunApply(const QStringList& args)
     if (!a.quiet && StandardErrorIsTerminal())
         progress = std::make_unique<ProgressLine>(CountFiles(work.tree), ProgressLine::DelayFromEnvironment());
     RunWatcher watcher(work.tree, session.host, std::move(progress));
+    const bool anyRowApplies = AnyRowApplies(work.table);
     TReplaceOperation operation(work.OperationOptions(), work.table, work.tree, session.host, work.log, work.flags);
     watcher.Follow(operation.State());
     const bool valid = operation.RunCommand(a.preview);
     work.log.Close();
     ProgressLine::Clear();
-    // Files that could not be backed up or written fail the run.
-    int code = operation.State().failedFiles > 0 ? exFailed : exOk;
+    const TOperationState& state = operation.State();
+    // Files that could not be read, backed up or written fail the run.
+    int code = state.failures.empty() ? exOk : exFailed;
     if (work.flags.interruptRequested)
         code = exInterrupted;
-    if (!valid)
+    if (!valid) {
         code = exFailed;
+        // The operation refuses such a table without a word.
+        if (!anyRowApplies && !work.tree.IsEmpty())
+            PrintError("nothing to do: every row of the table is disabled or empty");
+    }
     const QList<FileOutcome> files = watcher.Outcomes(a.preview);
     if (a.json)
-        Print(ApplyJson(files, work.table, operation.State(), a.preview, session.host.Messages(), code));
+        Print(ApplyJson(files, work.table, state, a.preview, session.host.Messages(), code));
     else if (valid)
-        Print(ApplyListing(files, operation.State()));
+        Print(ApplyListing(files, state));
+    std::fflush(stdout);
+    for (const TFileFailure& failure : state.failures)
+        PrintError("skipped " + EscapedPath(failure.path) + ": " + EscapeControlBytes(failure.reason.toLocal8Bit()));
     return code;
 }
 

@@ -6,6 +6,7 @@
 #include "formats/ContainerFields.h"
 #include "formats/ContainerFormat.h"
 #include "selection/SelectionTreeFile.h"
+#include "system/RegularFile.h"
 
 #include <QFile>
 
@@ -25,7 +26,7 @@ FileKind KindOfName(const QString& name)
 int SignatureOf(const QString& name)
 {
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenRegularFileForReading(file, name))
         return -1;
     return SignatureVersion(file.read(11)).value_or(-1);
 }
@@ -33,7 +34,7 @@ int SignatureOf(const QString& name)
 bool HoldsFullState(const QString& name)
 {
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenRegularFileForReading(file, name))
         return false;
     const TReadResult<TContainerLayout> layout = ReadContainerLayout(file, name);
     return !layout.HasError() && layout.Value().fullState;

@@ -21,7 +21,7 @@ RunWatcher::~RunWatcher()
 void RunWatcher::NodeSelected(TTreeNode* node)
 {
     const qsizetype now = m_host.Messages().size();
-    const qint64 failed = m_state ? m_state->failedFiles : 0;
+    const qint64 failed = m_state ? qint64(m_state->failures.size()) : 0;
     if (m_current) {
         Span& span = m_spans[m_current];
         span.endMessage = now;
@@ -64,7 +64,7 @@ FileOutcome RunWatcher::OutcomeOf(const TTreeNode* node, bool preview) const
         outcome.reason = QStringLiteral("The run stopped before this file.");
         return outcome;
     }
-    const qint64 failedNow = m_state ? m_state->failedFiles : 0;
+    const qint64 failedNow = m_state ? qint64(m_state->failures.size()) : 0;
     const bool failed = (span->failedAfter < 0 ? failedNow : span->failedAfter) > span->failedBefore;
     const QList<TerminalHost::Message>& messages = m_host.Messages();
     const qsizetype end = span->endMessage < 0 ? messages.size() : span->endMessage;

@@ -1,7 +1,6 @@
 #include "cli/Session.h"
 
 #include "selection/Collector.h"
-#include "system/InterruptSignal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -81,7 +80,9 @@ void Session::CollectPaths(const QStringList& paths, const QString& masks, bool 
 void Session::InterruptOnSignal()
 {
     // The tree's flag stops a drop still being collected.
-    RaiseFlagsOnInterrupt(&work.flags.interruptRequested, &work.tree.cancel);
+    m_watch.reset();
+    m_watch = std::make_unique<TInterruptWatch>(std::initializer_list<std::atomic<bool>*>{
+        &work.flags.interruptRequested, &work.flags.cancelRequested, &work.tree.cancel});
 }
 
 } // namespace tess

@@ -2,8 +2,11 @@
 
 #include "cli/TerminalHost.h"
 #include "containers/Workspace.h"
+#include "system/InterruptSignal.h"
 
 #include <QStringList>
+
+#include <memory>
 
 namespace tess {
 
@@ -30,8 +33,14 @@ public:
     // the collectors are done.
     void CollectPaths(const QStringList& paths, const QString& masks, bool recurse);
 
-    // Ctrl+C asks the running operation to stop after the current file.
+    // From here until the session ends, Ctrl+C, a request to terminate or
+    // a hang-up cancel the work: the file at hand is left as it was and the
+    // run stops.
     void InterruptOnSignal();
+
+private:
+    // Ends before the flags it points at.
+    std::unique_ptr<TInterruptWatch> m_watch;
 };
 
 } // namespace tess

@@ -2,6 +2,8 @@
 
 #include "cli/ProgressLine.h"
 
+#include "cli/EscapedText.h"
+#include "system/InterruptSignal.h"
 #include "system/Terminal.h"
 
 #include <QCoreApplication>
@@ -51,6 +53,11 @@ void Err(const QByteArray& text)
     std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
 }
 
+QByteArray Shown(const QString& text)
+{
+    return EscapeControlBytes(text.toLocal8Bit());
+}
+
 } // namespace
 
 bool TerminalHost::InputIsTerminal() const
@@ -60,15 +67,39 @@ bool TerminalHost::InputIsTerminal() const
 
 std::optional<QByteArray> TerminalHost::ReadLine()
 {
-    std::string line;
-    if (m_inputFromOther && !m_in)
-        return std::nullopt;
-    if (!std::getline(m_inputFromOther ? *m_in : std::cin, line))
-        return std::nullopt;
-    QByteArray bytes = QByteArray::fromStdString(line);
+    QByteArray bytes;
+    if (m_inputFromOther) {
+        std::string line;
+        if (InterruptCaught())
+            m_interrupted = true;
+        if (m_interrupted || !m_in || !std::getline(*m_in, line))
+            return std::nullopt;
+        bytes = QByteArray::fromStdString(line);
+    } else {
+        switch (ReadStandardInputLine(&bytes)) {
+        case InputLine::Interrupted:
+            m_interrupted = true;
+            m_inputEnded = true;
+            return std::nullopt;
+        case InputLine::Ended:
+            return std::nullopt;
+        case InputLine::Read:
+            break;
+        }
+    }
     if (bytes.endsWith('\r'))
         bytes.chop(1);
     return bytes;
+}
+
+int TerminalHost::StopAnswer(quint16 buttons)
+{
+    for (const auto& [flag, result] : {std::pair{mbAbort, mrAbort}, std::pair{mbCancel, mrCancel},
+                                       std::pair{mbNo, mrNo}}) {
+        if (buttons & flag)
+            return result;
+    }
+    return DefaultAnswer(buttons);
 }
 
 int TerminalHost::DefaultAnswer(quint16 buttons)
@@ -95,12 +126,14 @@ int TerminalHost::ShowMsg(const QString& msg, const QString& comment, quint8 kin
             offered.append(QString::fromLatin1(button.caption));
     }
     if (!quiet) {
-        Err(Caption(kind).toLocal8Bit() + ": " + msg.toLocal8Bit() + "\n");
+        Err(Caption(kind).toLocal8Bit() + ": " + Shown(msg) + "\n");
         if (!comment.isEmpty())
-            Err("  " + comment.toLocal8Bit() + "\n");
+            Err("  " + Shown(comment) + "\n");
         if (!status.isEmpty())
-            Err("  " + status.toLocal8Bit() + "\n");
+            Err("  " + Shown(status) + "\n");
     }
+    if (m_interrupted)
+        return Answered(StopAnswer(buttons));
     if (m_inputEnded || !InputIsTerminal())
         return Answered(DefaultAnswer(buttons));
     for (;;) {
@@ -108,7 +141,7 @@ int TerminalHost::ShowMsg(const QString& msg, const QString& comment, quint8 kin
         const std::optional<QByteArray> line = ReadLine();
         if (!line) {
             m_inputEnded = true;
-            return Answered(DefaultAnswer(buttons));
+            return Answered(m_interrupted ? StopAnswer(buttons) : DefaultAnswer(buttons));
         }
         const QByteArray answer = line->trimmed().toLower();
         if (answer.isEmpty())
@@ -132,16 +165,19 @@ int TerminalHost::ShowConfirmation(const QByteArray& fromBefore, const QByteArra
 {
     if (yesToAll)
         return crYesToAllFiles;
+    // The file's bytes may hold escape sequences or a carriage return that
+    // would change the screen or hide what is being confirmed.
     if (!quiet) {
-        Err(m_confirmStatus.toLocal8Bit() + "\n");
-        Err("  before:      " + fromBefore + "\n");
-        Err("  occurrence:  " + occurrence + "\n");
-        Err("  after:       " + fromAfter + "\n");
-        Err("  replacement: " + replacement + "\n");
+        Err(Shown(m_confirmStatus) + "\n");
+        Err("  before:      " + EscapeControlBytes(fromBefore) + "\n");
+        Err("  occurrence:  " + EscapeControlBytes(occurrence) + "\n");
+        Err("  after:       " + EscapeControlBytes(fromAfter) + "\n");
+        Err("  replacement: " + EscapeControlBytes(replacement) + "\n");
     }
     for (;;) {
         if (!quiet)
             Err("Replace? [y]es [n]o [Y]es in file [N]o in file yes to [a]ll [q]uit: ");
+        // Ctrl+C stops here; the run then leaves this file as it was.
         const std::optional<QByteArray> line = m_inputEnded ? std::nullopt : ReadLine();
         if (!line) {
             m_inputEnded = true;
@@ -174,7 +210,7 @@ std::optional<QString> TerminalHost::InputQuery(const QString& title, const QStr
 {
     if (m_inputEnded || !InputIsTerminal())
         return std::nullopt;
-    Err(title.toLocal8Bit() + ": " + prompt.toLocal8Bit() + " [" + initial.toLocal8Bit() + "] ");
+    Err(Shown(title) + ": " + Shown(prompt) + " [" + Shown(initial) + "] ");
     const std::optional<QByteArray> line = ReadLine();
     if (!line) {
         m_inputEnded = true;
@@ -186,13 +222,13 @@ std::optional<QString> TerminalHost::InputQuery(const QString& title, const QStr
 void TerminalHost::EditLog(const QString& fileName)
 {
     if (!quiet)
-        Err("tess32: log written to " + QFile::encodeName(fileName) + "\n");
+        Err("tess32: log written to " + EscapeControlBytes(QFile::encodeName(fileName)) + "\n");
 }
 
 void TerminalHost::ReportException(const QString& text)
 {
     ++m_exceptions;
-    Err("Tessarin-32: Error!: " + text.toLocal8Bit() + "\n");
+    Err("Tessarin-32: Error!: " + Shown(text) + "\n");
 }
 
 void TerminalHost::ProcessEvents()

@@ -73,8 +73,11 @@ private:
 
 public:
 private:
-    // One line of stdin without its line end; nothing at end of input.
+    // One line of stdin without its line end; nothing at the end of input or
+    // when Ctrl+C (or a watched signal) stopped the wait.
     std::optional<QByteArray> ReadLine();
+    // The answer that stops the most: Abort, Cancel or No when offered.
+    static int StopAnswer(quint16 buttons);
     bool InputIsTerminal() const;
 
     QList<Message> m_messages;
@@ -84,6 +87,7 @@ private:
     bool m_inputEnded = false;
     std::istream* m_in = nullptr; // stdin unless told
     bool m_inputFromOther = false;
+    bool m_interrupted = false; // no more questions: the user stopped the run
 };
 
 } // namespace tess

@@ -13,6 +13,7 @@
 #include "system/CurrentFiles.h"
 #include "system/Host.h"
 #include "system/MessageKinds.h"
+#include "system/RegularFile.h"
 #include "system/RunFlags.h"
 #include "system/SysError.h"
 
@@ -176,7 +177,7 @@ bool LoadContainer(TContainerContext& context, const QString& fullName)
 
     QFile file(fullName);
     errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!OpenRegularFileForReading(file, fullName)) {
         const int error = OpenErrorOf(errno, fullName);
         LogEverything(context, "error opening container for load: " + name);
         host.ShowMsg(QStringLiteral("Error opening ") + fullName,

@@ -18,8 +18,8 @@ struct TCellProps {
     QByteArray Target;
     QByteArray TargetEnd;
     qint32 TargetCopies = 1;
-    qint32 Found = 0;
-    qint32 Replaced = 0;
+    qint64 Found = 0;
+    qint64 Replaced = 0;
     bool Disabled = false;
 };
 

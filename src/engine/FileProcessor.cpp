@@ -19,6 +19,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <exception>
@@ -36,6 +37,14 @@ QByteArray Bytes(const QString& path)
 QByteArray ErrorCode(int error)
 {
     return QByteArray::number(error) + ":" + SysErrorName(error).toLatin1();
+}
+
+// A failure's log line as a reason for a report: its code written as every
+// report writes one ("[13] EACCES").
+QString ReasonOf(const QByteArray& logLine)
+{
+    static const QRegularExpression code(QStringLiteral("(-?\\d+):([A-Z][A-Z0-9_]*)"));
+    return QString::fromLocal8Bit(logLine.trimmed()).replace(code, QStringLiteral("[\\1] \\2"));
 }
 
 } // namespace
@@ -70,13 +79,14 @@ void TFileProcessor::WritePendingLine(const QByteArray& line)
     m_log.WriteLine(line);
 }
 
-// The file is left as it was and counts nothing, but it counts as failed.
+// The file is left as it was and counts nothing, but it counts as failed,
+// with the log line as its reason.
 void TFileProcessor::Failed(const QByteArray& logLine)
 {
     m_state.pendingFileLine += "\r\n" + logLine;
     m_state.match.fileFound = 0;
     m_state.match.fileReplaced = 0;
-    ++m_state.failedFiles;
+    m_state.NoteFailure(m_filePath, ReasonOf(logLine));
 }
 
 // A failure is logged with the file's line, whatever the log options.
@@ -92,6 +102,7 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
 {
     try {
         m_host.SetGauge(Host::Gauge::Local, 0);
+        m_filePath = filePath;
 
         int error = 0;
         const int mode = knownMode >= 0 ? knownMode : FileMode(filePath, &error);
@@ -100,6 +111,8 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
                      QStringLiteral("Tessarin-32 was unable to get the file's attribute due to an unknown reason. "
                                     "The current file will be ignored. Abort will terminate all replacements."),
                      error);
+            Failed("     unable to get its attributes " + ErrorCode(error));
+            LogFailure();
             return;
         }
 
@@ -132,8 +145,13 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
 
         QByteArray content;
         bool binary = false;
-        if (!ReadFile(filePath, &content, &binary))
+        int readError = 0;
+        if (!ReadFile(filePath, &content, &binary, &readError)) {
+            // Unreadable, or locked by another program: said, not silent.
+            Failed("     unable to read it " + ErrorCode(readError));
+            LogFailure();
             return;
+        }
         const qint64 sizeBefore = content.size();
         m_host.SetGauge(Host::Gauge::Local, 25);
         // The zero bytes are looked for by the scan of the rows' sources
@@ -187,6 +205,16 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
         const qsizetype resultSize = preview ? m_applier.CountAllRows(content, scanned)
                                              : (result = m_applier.ApplyAllRows(content, scanned)).size();
         m_host.SetGauge(Host::Gauge::Local, 75);
+        if (m_flags.cancelRequested) {
+            // The user's cancel leaves the file exactly as it was.
+            backups.Discard();
+            m_state.fileCancelled = true;
+            m_state.match.fileFound = 0;
+            m_state.match.fileReplaced = 0;
+            if (!m_state.pendingFileLine.isEmpty())
+                WritePendingLine("     cancelled.");
+            return;
+        }
 
         // A file cut off by an interrupted run is written in any case: from
         // its original, which is what was read.
@@ -306,7 +334,7 @@ bool TFileProcessor::TakeAhead(const QString& path, int* mode)
     return true;
 }
 
-bool TFileProcessor::ReadFile(const QString& filePath, QByteArray* content, bool* binary)
+bool TFileProcessor::ReadFile(const QString& filePath, QByteArray* content, bool* binary, int* error)
 {
     m_knownText = false;
     m_interruptedBackup.clear();
@@ -323,7 +351,7 @@ bool TFileProcessor::ReadFile(const QString& filePath, QByteArray* content, bool
     if (!m_flags.preview && ReadInterrupted(filePath, content))
         return true;
     // Binary files are never worked on: reading one ends at its first zero.
-    return ReadFileToChange(filePath, content, &m_stamp, true, binary);
+    return ReadFileToChange(filePath, content, &m_stamp, true, binary, error);
 }
 
 // A file an earlier run was writing when it was stopped is cut off: it is

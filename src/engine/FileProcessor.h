@@ -52,7 +52,7 @@ public:
     bool TakeAhead(const QString& path, int* mode);
 
 private:
-    bool ReadFile(const QString& filePath, QByteArray* content, bool* binary);
+    bool ReadFile(const QString& filePath, QByteArray* content, bool* binary, int* error);
     bool PrepareBackup(TBackupMaker& backups, const QString& filePath, const QByteArray& content);
     // The rows' counts before the file, to take back those of a file that
     // is left for its backup.
@@ -86,6 +86,7 @@ private:
     TReadAhead* m_readAhead = nullptr;
     // The file taken from the read-ahead, and what its scanner found in it.
     QString m_aheadPath;
+    QString m_filePath; // the file being processed
     TReadAhead::File m_ahead;
     bool m_knownText = false; // the read-ahead found no zero byte in it
     TScanResult m_scanned;    // a scan made here, kept for its room

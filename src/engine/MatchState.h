@@ -15,8 +15,8 @@ struct TMatchOptions {
 
 // The part of the operation state that row matching reads and writes.
 struct TMatchState {
-    qint32 fileFound = 0;
-    qint32 fileReplaced = 0;
+    qint64 fileFound = 0;
+    qint64 fileReplaced = 0;
     bool yesToAllInFile = false;
     bool noToAllInFile = false;
     bool yesToAllFiles = false; // holds for the whole operation

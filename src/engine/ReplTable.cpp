@@ -26,7 +26,7 @@ TCellProps& TReplTable::Row(int row)
     return m_rows[size_t(row)];
 }
 
-void TReplTable::AddCounts(int row, qint32 found, qint32 replaced)
+void TReplTable::AddCounts(int row, qint64 found, qint64 replaced)
 {
     Q_ASSERT(Exists(row));
     m_rows[size_t(row)].Found += found;

@@ -40,7 +40,7 @@ public:
     // alters rows, and every hand-out of a row to change.
     quint64 Revision() const { return m_revision; }
     // Adds to a row's counters; not a change of what the row does.
-    void AddCounts(int row, qint32 found, qint32 replaced);
+    void AddCounts(int row, qint64 found, qint64 replaced);
 
     QByteArray GetSource(int row) const { return Text(row, CellPart::Source); }
     QByteArray GetSourceEnd(int row) const { return Text(row, CellPart::SourceEnd); }

@@ -11,10 +11,12 @@
 #include "system/Host.h"
 #include "system/PathStatus.h"
 #include "system/RunFlags.h"
+#include "system/SysError.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cmath>
 #include <exception>
 
@@ -113,6 +115,10 @@ bool TReplaceOperation::RunOperation()
 {
     bool valid = false;
     m_flags.replacing = true;
+    // Cleared before the log opens: a stop asked for while it opens (No to
+    // an invalid name, Abort to a failure) holds for this operation.
+    m_flags.interruptRequested = false;
+    m_flags.cancelRequested = false;
     m_log.Open(m_options.log);
     if (m_options.log.header)
         m_log.WriteEvent("replacements operation started.", m_options.log.header);
@@ -121,8 +127,9 @@ bool TReplaceOperation::RunOperation()
     try {
         m_table.RemoveFirstEmptyRow();
         m_state = TOperationState{};
+        m_processed.clear();
         valid = ValidateJob();
-        if (valid) {
+        if (valid && !m_flags.interruptRequested) {
             if (m_options.log.header)
                 WriteJobHeader();
 
@@ -130,12 +137,18 @@ bool TReplaceOperation::RunOperation()
             m_host.SetGauge(Host::Gauge::Global, 0);
             m_host.SetGauge(Host::Gauge::Local, 0);
             m_host.ShowGauges(true);
-            m_flags.interruptRequested = false;
             m_state.overwriteSnapshot = m_options.file.backup.overwrite;
             m_state.attributePrompt = m_options.file.attributeCare;
             m_applier = std::make_unique<TRowApplier>(m_table, m_options.match, m_state.match, m_flags, m_host);
             m_processor = std::make_unique<TFileProcessor>(m_options.file, m_options.log, *m_applier, m_state,
                                                            m_flags, m_host, m_log, m_tree);
+            // The folders the drops could not read: their files are missing.
+            for (const TTagTree::SkippedFolder& folder : m_tree.SkippedFolders()) {
+                m_log.WriteLine("  skipped " + QFile::encodeName(folder.path) + ": unable to read the folder "
+                                + QByteArray::number(folder.error) + ":" + SysErrorName(folder.error).toLatin1());
+                m_state.NoteFailure(folder.path,
+                                    QStringLiteral("unable to read the folder ") + SysErrorText(folder.error));
+            }
             m_host.BeginBusy();
             busy = true;
             m_host.ProcessEvents();
@@ -234,15 +247,24 @@ void TReplaceOperation::WalkNode(TTreeNode* node, const QString& path)
             TTreeNode* child = node->Child(row);
             m_tree.Select(child);
             const QString filePath = path + child->Name();
-            // One look at the disk per file: is it there, a folder, its mode;
-            // a file read ahead was there, as a file.
+            // One look at the disk per file: is it there, a folder, its mode,
+            // which file it is.
             TPathStatus status;
             const bool isFile = child->HasData() && child->Kind() == nkFile;
             int mode = -1;
-            const bool exists = isFile
-                                && (m_processor->TakeAhead(filePath, &mode) || LookUpPath(filePath, &status));
-            if (exists && mode < 0)
-                mode = status.mode;
+            int lookError = 0;
+            bool exists = false;
+            if (isFile) {
+                const bool ahead = m_processor->TakeAhead(filePath, &mode);
+                exists = LookUpPath(filePath, &status, &lookError);
+                // A file that may not be looked at (a folder on its way
+                // without search permission) is there: the attribute
+                // question gives the real error.
+                if (!exists && lookError != ENOENT && lookError != ENOTDIR)
+                    exists = true;
+                else if (exists && !ahead)
+                    mode = status.mode;
+            }
             if (isFile && !(exists && status.isDirectory)) {
                 m_state.pendingFileLine = "  replacing in "
                                           + QFile::encodeName(m_options.log.directories ? child->Name() : filePath);
@@ -254,11 +276,23 @@ void TReplaceOperation::WalkNode(TTreeNode* node, const QString& path)
                     // A file skipped before its rows are applied has counted nothing.
                     m_state.match.fileFound = 0;
                     m_state.match.fileReplaced = 0;
-                    m_processor->ProcessFile(filePath, m_tree.GetTargetPath(child), mode);
-                    const int glyph = m_state.match.fileReplaced > 0 ? glModifiedFile : glFile;
-                    m_tree.SetGlyph(child, glyph, glyph);
-                    m_tree.SetCounts(child, m_state.match.fileFound, m_state.match.fileReplaced);
-                    m_host.SetStatusText(0, filePath);
+                    m_state.fileCancelled = false;
+                    // Each file once, whatever names (hard links, named links)
+                    // lead to it: a second pass would apply the rows again.
+                    if (status.inode != 0 && !m_processed.insert({status.device, status.inode}).second) {
+                        if (m_options.log.untouched) {
+                            m_log.WriteLine(m_state.pendingFileLine);
+                            m_log.WriteLine("     skipped, the same file was processed under another name.");
+                        }
+                    } else {
+                        m_processor->ProcessFile(filePath, m_tree.GetTargetPath(child), mode);
+                    }
+                    if (!m_state.fileCancelled) {
+                        const int glyph = m_state.match.fileReplaced > 0 ? glModifiedFile : glFile;
+                        m_tree.SetGlyph(child, glyph, glyph);
+                        m_tree.SetCounts(child, m_state.match.fileFound, m_state.match.fileReplaced);
+                        m_host.SetStatusText(0, filePath);
+                    }
                 } else {
                     m_log.WriteLine(m_state.pendingFileLine);
                     m_log.WriteLine("     file not found.");

@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace tess {
@@ -59,6 +61,8 @@ private:
     // Made once per operation: the applier keeps what it learnt of the rows.
     std::unique_ptr<TRowApplier> m_applier;
     std::unique_ptr<TFileProcessor> m_processor;
+    // The files processed so far, by device and inode.
+    std::set<std::pair<quint64, quint64>> m_processed;
     static constexpr int EventInterval = 15; // ms
     QElapsedTimer m_sinceEvents;
 };

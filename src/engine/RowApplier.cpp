@@ -63,6 +63,7 @@ void TRowApplier::Apply(const QByteArray& text, TScanResult* scanned, QByteArray
             return;
     }
     QByteArray current = text;
+    m_rowCounts.clear();
     auto apply = [&](int row) {
         const std::vector<qsizetype>* candidates = nullptr;
         if (positions) {
@@ -73,13 +74,13 @@ void TRowApplier::Apply(const QByteArray& text, TScanResult* scanned, QByteArray
             TakeCandidates(pattern, m_candidates);
             candidates = &m_candidates;
         }
-        const qint32 found = m_state.fileFound;
-        const qint32 replaced = m_state.fileReplaced;
+        const qint64 found = m_state.fileFound;
+        const qint64 replaced = m_state.fileReplaced;
         QByteArray next = ApplyRow(current, row, candidates);
         if (positions && !m_edits.empty())
             positions = UpdateOccurrences(row, next);
         current = std::move(next);
-        m_table.AddCounts(row, m_state.fileFound - found, m_state.fileReplaced - replaced);
+        m_rowCounts.push_back({row, m_state.fileFound - found, m_state.fileReplaced - replaced});
     };
     if (planned) {
         // The rows with a source: the others change nothing.
@@ -91,9 +92,19 @@ void TRowApplier::Apply(const QByteArray& text, TScanResult* scanned, QByteArray
                 apply(row);
         }
     }
+    CommitRowCounts();
     size = current.size();
     if (result)
         *result = std::move(current);
+}
+
+void TRowApplier::CommitRowCounts()
+{
+    // A cancelled file is left as it was: it counts nothing either.
+    if (m_flags.cancelRequested)
+        return;
+    for (const RowCounts& counts : m_rowCounts)
+        m_table.AddCounts(counts.row, counts.found, counts.replaced);
 }
 
 void TRowApplier::SetWorkingStatus()
@@ -111,7 +122,8 @@ void TRowApplier::SetWorkingStatus()
 
 bool TRowApplier::ShouldStop() const
 {
-    return m_host.IsShuttingDown() || (m_flags.interruptRequested && !m_state.yesToAllFiles);
+    return m_host.IsShuttingDown() || m_flags.cancelRequested
+           || (m_flags.interruptRequested && !m_state.yesToAllFiles);
 }
 
 QByteArray TRowApplier::ApplyRow(const QByteArray& text, int rowIndex, const std::vector<qsizetype>* candidates)

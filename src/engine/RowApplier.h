@@ -62,6 +62,8 @@ private:
     Decision Decide(const QByteArray& text, qsizetype restStart, qsizetype matchStart,
                     qsizetype matchEnd, const QByteArray& replacement, bool prompt);
     bool ShouldStop() const;
+    // Adds the file's counts per row (m_rowCounts) to the table.
+    void CommitRowCounts();
     // Once per row and file: the counts so far in the status line.
     void SetWorkingStatus();
     static constexpr int StatusInterval = 15; // ms
@@ -175,7 +177,7 @@ private:
     std::vector<std::pair<size_t, size_t>> m_rowReplacements; // per row that replaced: its part of the above
     struct RowCounts {
         int row;
-        qint32 found, replaced;
+        qint64 found, replaced;
     };
     std::vector<RowCounts> m_rowCounts;
     QByteArray m_window;

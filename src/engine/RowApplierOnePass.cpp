@@ -293,8 +293,8 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
     m_replacements.clear();
     m_rowReplacements.clear();
 
-    const qint32 foundBefore = m_state.fileFound;
-    const qint32 replacedBefore = m_state.fileReplaced;
+    const qint64 foundBefore = m_state.fileFound;
+    const qint64 replacedBefore = m_state.fileReplaced;
     m_rowCounts.clear();
     bool done = true;
     for (const int row : m_activeRows) {
@@ -302,8 +302,8 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
         // A row whose source is absent would change nothing.
         if (group < 0)
             continue;
-        const qint32 found = m_state.fileFound;
-        const qint32 replaced = m_state.fileReplaced;
+        const qint64 found = m_state.fileFound;
+        const qint64 replaced = m_state.fileReplaced;
         done = ApplyRowInOnePass(text, row, group);
         if (!done)
             break;
@@ -317,8 +317,7 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
         m_state.fileReplaced = replacedBefore;
         return false;
     }
-    for (const RowCounts& counts : m_rowCounts)
-        m_table.AddCounts(counts.row, counts.found, counts.replaced);
+    CommitRowCounts();
     qsizetype grown = 0;
     for (const Replacement& r : m_replacements)
         grown += std::as_const(m_table).Row(r.row).Target.size() - (r.end - r.start);

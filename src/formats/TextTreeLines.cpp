@@ -1,5 +1,7 @@
 #include "formats/TextTreeLines.h"
 
+#include "system/RegularFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -38,7 +40,7 @@ std::optional<QList<TTextTreeLine>> ReadTextTree(const QString& fileName)
         return std::nullopt;
     QFile file(fileName);
     // An unreadable file loads as an empty one: the tree then shows its placeholder.
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenRegularFileForReading(file, fileName))
         return QList<TTextTreeLine>{};
     return SplitTextTree(file.readAll());
 }

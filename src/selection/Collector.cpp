@@ -153,6 +153,8 @@ void AdderThread::Finish()
     int failure = 0;
     RunOnTreeThread(tree, [&] {
         try {
+            for (const auto& [path, error] : m_ctx.skipped)
+                tree.NoteSkippedFolder(path, error);
             tree.SetStatus(QStringLiteral("Cleaning up..."), m_ctx.parallel);
             RemoveEmptyFolders(tree, tree.FirstNode());
             if (m_options.sorted) {

@@ -36,6 +36,12 @@ bool TCollectContext::Stopped() const
     return tree->cancel || shuttingDown;
 }
 
+void TCollectContext::NoteSkipped(const QString& directory, int error)
+{
+    std::lock_guard lock(skippedMutex);
+    skipped.emplace_back(directory, error);
+}
+
 namespace {
 
 // The worker's side of one hand-over. Finished when the queued call has run,
@@ -272,9 +278,9 @@ QString JoinPath(const QString& directory, const QString& name)
     return directory + QLatin1Char('/') + name;
 }
 
-bool ListDirectory(const QString& directory, std::vector<TDirEntry>& entries, int* error)
+bool ListDirectory(const QString& directory, std::vector<TDirEntry>& entries, int* error, int* skipped)
 {
-    if (!ReadDirectory(directory, entries, error))
+    if (!ReadDirectory(directory, entries, error, skipped))
         return false;
     std::sort(entries.begin(), entries.end(), [](const TDirEntry& a, const TDirEntry& b) {
         const int folded = a.name.compare(b.name, Qt::CaseInsensitive);
@@ -324,8 +330,12 @@ void MaskThread::Scan()
 
     std::vector<TDirEntry> entries;
     int error = 0;
-    if (!ListDirectory(m_directory, entries, &error))
+    int skipped = 0;
+    if (!ListDirectory(m_directory, entries, &error, &skipped))
         throw TCollectFailure{error};
+    // Both passes meet such a folder; it is told once.
+    if (skipped != 0 && m_pass == ScanPass::Files)
+        m_ctx.NoteSkipped(m_directory, skipped);
 
     static const TWildcardMask everything(QStringLiteral("*.*"));
     const TWildcardMask* masks = &everything;

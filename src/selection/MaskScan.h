@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace tess {
@@ -44,8 +45,12 @@ struct TCollectContext {
     bool parallel = false;                 // scans run on a pool
     TScanQueue* queue = nullptr;           // the pool's work list in the concurrent mode
     std::atomic<bool> shuttingDown{false}; // seen by the tree's thread at each hand-over
+    // Folders that could not be read, with errno, for the tree to keep.
+    std::mutex skippedMutex;
+    std::vector<std::pair<QString, int>> skipped;
 
     bool Stopped() const;
+    void NoteSkipped(const QString& directory, int error);
 };
 
 class TTreeRequests;
@@ -126,7 +131,7 @@ private:
 
 // The entries of a directory as ReadDirectory gives them, sorted by name
 // (letter case aside, then exactly), so that every run sees the same order.
-bool ListDirectory(const QString& directory, std::vector<TDirEntry>& entries, int* error);
+bool ListDirectory(const QString& directory, std::vector<TDirEntry>& entries, int* error, int* skipped = nullptr);
 
 // clang-format off
 enum class ScanPass : quint8 { Directories, Files };

@@ -8,6 +8,7 @@
 #include "system/Host.h"
 #include "system/MessageKinds.h"
 #include "system/PathUtils.h"
+#include "system/RegularFile.h"
 #include "system/RunFlags.h"
 #include "system/SysError.h"
 
@@ -78,7 +79,7 @@ bool LoadSelectionTree(const QString& fileName, TTreeFileContext& context)
 
     QFile file(fileName);
     errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!OpenRegularFileForReading(file, fileName)) {
         const int error = OpenError(errno, fileName);
         LogEverything(context, "error opening tagged files list for load: " + encodedName);
         context.host.ShowMsg(

@@ -2,6 +2,7 @@
 
 #include "log/Log.h"
 #include "selection/TreeObserver.h"
+#include "system/SysError.h"
 
 #include <QFileInfo>
 
@@ -186,6 +187,7 @@ void TTagTree::DeleteAllNodes()
 {
     while (m_root.HasChildren())
         Delete(m_root.LastChild());
+    m_skippedFolders.clear();
 }
 
 TTreeNode* TTagTree::AddTextNode(TTreeNode* parent, const QString& text)
@@ -222,9 +224,9 @@ int TTagTree::CountFiles() const
     return count;
 }
 
-std::pair<qint32, qint32> TTagTree::SumCounts(const TTreeNode* node) const
+std::pair<qint64, qint64> TTagTree::SumCounts(const TTreeNode* node) const
 {
-    std::pair<qint32, qint32> sums{0, 0};
+    std::pair<qint64, qint64> sums{0, 0};
     auto visit = [&sums](auto&& self, const TTreeNode* n) -> void {
         for (const auto& child : n->m_children) {
             if (child->HasData() && child->Kind() == nkFile) {
@@ -428,7 +430,7 @@ void TTagTree::SetStatus(const QString& text, bool force)
     m_observer->StatusText(text, Multithread && !force);
 }
 
-void TTagTree::SetCounts(TTreeNode* node, qint32 found, qint32 replaced)
+void TTagTree::SetCounts(TTreeNode* node, qint64 found, qint64 replaced)
 {
     if (!node || !node->m_data)
         return;
@@ -469,6 +471,12 @@ void TTagTree::Select(TTreeNode* node)
     m_selected = IsPlaceholder(node) ? nullptr : node;
     if (m_observer)
         m_observer->NodeSelected(m_selected);
+}
+
+void TTagTree::NoteSkippedFolder(const QString& path, int error)
+{
+    m_skippedFolders.push_back({path, error});
+    LogDropDetail(QStringLiteral("skipping ") + path + QStringLiteral(": ") + SysErrorText(error));
 }
 
 void TTagTree::LogDropDetail(const QString& text)

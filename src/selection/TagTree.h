@@ -61,7 +61,7 @@ public:
     bool IsEmpty() const;
     int CountFiles() const;
     // Found and replaced counts summed over the files anywhere below node.
-    std::pair<qint32, qint32> SumCounts(const TTreeNode* node) const;
+    std::pair<qint64, qint64> SumCounts(const TTreeNode* node) const;
     QString GetCompletePath(const TTreeNode* node) const;
     QString GetTargetPath(const TTreeNode* node) const;
     void HalfExpand();
@@ -75,7 +75,7 @@ public:
     void Kill() { cancel = true; }
 
     // Results of the replacements operation and other writers.
-    void SetCounts(TTreeNode* node, qint32 found, qint32 replaced);
+    void SetCounts(TTreeNode* node, qint64 found, qint64 replaced);
     void SetGlyph(TTreeNode* node, int image, int selectedImage);
     // Where the files of the node (and of those below it) are written; an
     // empty target writes them in place again.
@@ -91,6 +91,15 @@ public:
 
     std::atomic<bool> idle{true};
     std::atomic<bool> cancel{false};
+
+    // Folders the drops since the tree was last cleared could not read, with
+    // errno: the files in them are missing from the tree.
+    struct SkippedFolder {
+        QString path;
+        int error = 0;
+    };
+    const std::vector<SkippedFolder>& SkippedFolders() const { return m_skippedFolders; }
+    void NoteSkippedFolder(const QString& path, int error);
 
 private:
     std::vector<std::unique_ptr<TTreeNode>>& Siblings(TTreeNode* parent);
@@ -116,6 +125,7 @@ private:
     TTreeObserver* m_observer = nullptr;
     TTreeOptions m_options;
     TLog* m_log = nullptr;
+    std::vector<SkippedFolder> m_skippedFolders;
 };
 
 } // namespace tess

@@ -26,8 +26,8 @@ enum TNodeGlyph : int {
 // The data of one tagged node; the placeholder has none.
 struct TRedirect {
     TTreeNode* ParentNode = nullptr;
-    qint32 FoundCount = 0;
-    qint32 ReplacedCount = 0;
+    qint64 FoundCount = 0;
+    qint64 ReplacedCount = 0;
     QString Name;
     QString Redirect;
     TNodeKind Kind = nkFile;
@@ -45,8 +45,8 @@ public:
     // A node without data reads as a file with no counts.
     TNodeKind Kind() const { return m_data ? m_data->Kind : nkFile; }
     QString Name() const { return m_data ? m_data->Name : m_text; }
-    qint32 FoundCount() const { return m_data ? m_data->FoundCount : 0; }
-    qint32 ReplacedCount() const { return m_data ? m_data->ReplacedCount : 0; }
+    qint64 FoundCount() const { return m_data ? m_data->FoundCount : 0; }
+    qint64 ReplacedCount() const { return m_data ? m_data->ReplacedCount : 0; }
 
     TTreeNode* Parent() const { return m_parent; }
     int Row() const { return m_row; }

@@ -9,7 +9,7 @@
 
 namespace tess {
 
-bool ReadDirectory(const QString& directory, std::vector<TDirEntry>& entries, int* error)
+bool ReadDirectory(const QString& directory, std::vector<TDirEntry>& entries, int* error, int* skipped)
 {
     entries.clear();
     DIR* dir = ::opendir(QFile::encodeName(directory).constData());
@@ -18,10 +18,16 @@ bool ReadDirectory(const QString& directory, std::vector<TDirEntry>& entries, in
         switch (code) {
         case ENOENT:
         case ENOTDIR:
+            return true; // nothing there to find
         case EACCES:
         case EPERM:
         case ELOOP:
-            return true; // nothing there to find
+        case ENAMETOOLONG:
+            // Something is there that cannot be read: the caller says so
+            // and goes on with the rest.
+            if (skipped)
+                *skipped = code;
+            return true;
         default:
             *error = code;
             return false;
@@ -45,16 +51,8 @@ bool ReadDirectory(const QString& directory, std::vector<TDirEntry>& entries, in
                                                 : S_ISLNK(info.st_mode)   ? DT_LNK
                                                                           : DT_UNKNOWN;
         }
-        if (type == DT_LNK) {
-            // A link counts as what it points to when that is a file. A link
-            // to a directory is not followed: one back to an ancestor would
-            // never end. A dangling link names nothing to work on.
-            if (::fstatat(fd, name, &info, 0) != 0 || !S_ISREG(info.st_mode))
-                continue;
-            type = DT_REG;
-        }
-        // Pipes, sockets and devices are no text files: reading one could
-        // block the replacements for ever.
+        // Links, pipes, sockets and devices are left out: a pipe or a
+        // device could block the replacements for ever.
         if (type != DT_DIR && type != DT_REG)
             continue;
         entries.push_back({QFile::decodeName(name), type == DT_DIR});

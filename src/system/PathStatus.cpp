@@ -17,6 +17,8 @@ bool LookUpPath(const QString& path, TPathStatus* status, int* error)
     }
     status->isDirectory = S_ISDIR(info.st_mode);
     status->mode = int(info.st_mode & 07777);
+    status->device = quint64(info.st_dev);
+    status->inode = quint64(info.st_ino);
     return true;
 }
 

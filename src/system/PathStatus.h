@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace tess {
 
@@ -8,6 +9,9 @@ namespace tess {
 struct TPathStatus {
     bool isDirectory = false;
     int mode = -1; // the permission bits (st_mode & 07777)
+    // Which file it is: the same for every name of one file.
+    quint64 device = 0;
+    quint64 inode = 0;
 };
 
 // Looks at what the path names. Returns false, with errno in *error (when

@@ -10,6 +10,9 @@ struct RunFlags {
     std::atomic<bool> preview{false};
     std::atomic<bool> replacing{false};
     std::atomic<bool> interruptRequested{false};
+    // The user stopped the run (cancel, Ctrl+C, a signal): unlike the other
+    // stops, the file at hand is left exactly as it was.
+    std::atomic<bool> cancelRequested{false};
     std::atomic<bool> loadingContainer{false};
     std::atomic<bool> abortLoading{false};
     std::atomic<bool> copying{false};

@@ -6,12 +6,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tess::test;
 
@@ -53,10 +56,43 @@ class TestCli : public QObject {
         return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
     }
 
+    // Runs the tool as a user without privileges, for whom permissions
+    // count: as the user "nobody" when the tests run as root (setpriv, from
+    // util-linux), else as ourselves. Empty with the reason when it cannot.
+    QString UnprivilegedRunner(QStringList* prefix)
+    {
+        if (::geteuid() != 0)
+            return QString();
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            return QStringLiteral("running as root without setpriv (util-linux): permissions cannot be tested");
+        *prefix = {setpriv, QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                   QStringLiteral("--clear-groups"), QStringLiteral(TESS32_PATH)};
+        return QString();
+    }
+
     QJsonObject Show(const QString& file, const QStringList& extra = {})
     {
         const Result result = Run(QStringList{QStringLiteral("show"), QStringLiteral("--json")} + extra + QStringList{file});
         return QJsonDocument::fromJson(result.out).object();
+    }
+
+    Result RunAs(const QStringList& prefix, const QStringList& args)
+    {
+        if (prefix.isEmpty())
+            return Run(args);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
+        // The other user's own state folder (the write journal goes there).
+        env.insert(QStringLiteral("XDG_STATE_HOME"), Path(QStringLiteral("state")));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(m_dir.path());
+        process.start(prefix.first(), prefix.mid(1) + args);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(60000))
+            return {};
+        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
     }
 
     void Save(const QString& name, const QByteArray& table)
@@ -209,14 +245,16 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(Path(QStringLiteral("work/2.txt"))), second);
     }
 
-    // Ctrl+C or a request to terminate while a question waits: the answer
-    // given still counts, then the run stops short of the next file and says
-    // it was interrupted, instead of dying with half its work unreported.
+    // Ctrl+C, a request to terminate or a hang-up while a question waits:
+    // the question ends at once (no more input is needed), the file at hand
+    // stays as it was, answers given in it included, and the run stops
+    // short of the next file and says it was interrupted.
     void interruptStopsTheRun_data()
     {
         QTest::addColumn<int>("signal");
         QTest::newRow("Ctrl+C") << int(SIGINT);
         QTest::newRow("terminate") << int(SIGTERM);
+        QTest::newRow("hang-up") << int(SIGHUP);
     }
 
     void interruptStopsTheRun()
@@ -234,17 +272,171 @@ private Q_SLOTS:
                       {QStringLiteral("apply"), QStringLiteral("--prompt"), QStringLiteral("--sorted"),
                        Path(QStringLiteral("t.rpl")), Path(QStringLiteral("work"))});
         QByteArray output;
-        while (!output.contains("Replace?") && process.waitForReadyRead(60000))
-            output += process.readAll();
-        QVERIFY2(output.contains("Replace?"), output.constData());
+        auto waitForQuestion = [&](int count) {
+            while (output.count("Replace?") < count && process.waitForReadyRead(60000))
+                output += process.readAll();
+            return output.count("Replace?") >= count;
+        };
+        QVERIFY2(waitForQuestion(1), output.constData());
+        process.write("y\n");
+        QVERIFY2(waitForQuestion(2), output.constData());
         QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
-        process.write("y\ny\ny\n");
-        process.closeWriteChannel();
+        // stdin stays open: the question must not wait for it.
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 3);
-        QCOMPARE(ReadFile(Path(QStringLiteral("work/1.txt"))), QByteArray("X a"));
+        QCOMPARE(ReadFile(Path(QStringLiteral("work/1.txt"))), QByteArray("a a"));
         QCOMPARE(ReadFile(Path(QStringLiteral("work/2.txt"))), QByteArray("a"));
+        QVERIFY(!QFileInfo::exists(Path(QStringLiteral("work/1.txt.TSP"))));
+    }
+
+    // Exit 0 unless the work could not be done: binary files, No answers and
+    // files without occurrences are no failures; a file that could not be
+    // backed up is one, even with the questions answered by --yes; a table
+    // whose rows are all disabled says so.
+    void applyExitCodes_data()
+    {
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("flags");
+        QTest::addColumn<QByteArray>("answers");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("error");
+        const QStringList none;
+        QTest::newRow("replaced") << QByteArray("a\tb\n") << QByteArray("a") << none << QByteArray() << 0 << QByteArray();
+        QTest::newRow("binary") << QByteArray("a\tb\n") << QByteArray("a\0", 2) << none << QByteArray() << 0 << QByteArray();
+        QTest::newRow("no occurrence") << QByteArray("z\tb\n") << QByteArray("a") << none << QByteArray() << 0 << QByteArray();
+        QTest::newRow("answered No") << QByteArray("a\tb\n") << QByteArray("a") << QStringList{QStringLiteral("--prompt")}
+                                     << QByteArray("n\n") << 0 << QByteArray();
+        QTest::newRow("every row disabled") << QByteArray("a\tb\t\t\td\n") << QByteArray("a") << none << QByteArray() << 1
+                                            << QByteArray("tess32: nothing to do: every row of the table is disabled or empty\n");
+        QTest::newRow("no backup possible") << QByteArray("a\tb\t\t\tp\n") << QByteArray("a")
+                                            << QStringList{QStringLiteral("--no-overwrite-backups"), QStringLiteral("--yes")}
+                                            << QByteArray() << 1 << QByteArray("/work/f.txt: error performing backup");
+    }
+
+    void applyExitCodes()
+    {
+        QFETCH(QByteArray, table);
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, flags);
+        QFETCH(QByteArray, answers);
+        QFETCH(int, code);
+        QFETCH(QByteArray, error);
+        WriteFile(Path(QStringLiteral("work/f.txt")), content);
+        if (flags.contains(QStringLiteral("--no-overwrite-backups"))) {
+            // Every numbered backup name is taken.
+            WriteFile(Path(QStringLiteral("work/f.txt.TSP")), "old");
+            for (int n = 0; n < 100; ++n)
+                WriteFile(Path(QStringLiteral("work/f.txt.TSP%1").arg(n)), "old");
+        }
+        Save(QStringLiteral("t.rpl"), table);
+        const Result result = Run(QStringList{QStringLiteral("apply")} + flags
+                                      + QStringList{Path(QStringLiteral("t.rpl")), Path(QStringLiteral("work/f.txt"))},
+                                  answers);
+        QVERIFY2(result.err.contains(error), result.err.constData());
+        QCOMPARE(result.code, code);
+        if (code != 0)
+            QCOMPARE(ReadFile(Path(QStringLiteral("work/f.txt"))), content);
+    }
+
+    // A file's bytes shown in a question cannot drive the terminal: escape
+    // sequences, bells and carriage returns come out escaped.
+    void questionsShowControlBytesEscaped()
+    {
+        WriteFile(Path(QStringLiteral("w.txt")), "x\x1b]0;owned\x07 a\rhidden \xc2\x9b" "2J");
+        Save(QStringLiteral("t.rpl"), "a\tA\n");
+        const Result result = Run({QStringLiteral("apply"), QStringLiteral("--prompt"), Path(QStringLiteral("t.rpl")),
+                                   Path(QStringLiteral("w.txt"))},
+                                  "y\n");
+        QCOMPARE(result.code, 0);
+        QCOMPARE(ReadFile(Path(QStringLiteral("w.txt"))), QByteArray("x\x1b]0;owned\x07 A\rhidden \xc2\x9b" "2J"));
+        for (const char control : {'\x1b', '\x07', '\r'})
+            QVERIFY2(!result.err.contains(control), result.err.constData());
+        QVERIFY(!result.err.contains("\xc2\x9b"));
+        QVERIFY2(result.err.contains("before:      x\\x1b]0;owned\\x07 \n"), result.err.constData());
+        QVERIFY2(result.err.contains("after:       \\rhidden \\xc2\\x9b2J\n"), result.err.constData());
+    }
+
+    // Every file and folder that could not be worked on is listed with its
+    // reason, goes to the log and makes the exit code 1; the rest is done.
+    // A folder without search permission gives its real error, not "not
+    // found".
+    void skipsAreReported_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("mode"); // of name
+        QTest::addColumn<QString>("skipped");
+        QTest::addColumn<QByteArray>("reason"); // as the log gives it
+        QTest::newRow("unreadable file") << QStringLiteral("work/secret.txt") << 0200
+                                         << QStringLiteral("work/secret.txt: unable to read it [13] EACCES")
+                                         << QByteArray("unable to read it 13:EACCES");
+        QTest::newRow("unreadable folder") << QStringLiteral("work/closed") << 0300
+                                           << QStringLiteral("work/closed: unable to read the folder [13] EACCES")
+                                           << QByteArray("unable to read the folder 13:EACCES");
+        QTest::newRow("folder without search permission")
+            << QStringLiteral("work/nosearch") << 0600
+            << QStringLiteral("work/nosearch/in.txt: unable to get its attributes [13] EACCES")
+            << QByteArray("unable to get its attributes 13:EACCES");
+    }
+
+    void skipsAreReported()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, mode);
+        QFETCH(QString, skipped);
+        QFETCH(QByteArray, reason);
+        QStringList prefix;
+        if (const QString reason = UnprivilegedRunner(&prefix); !reason.isEmpty())
+            QSKIP(qPrintable(reason));
+        WriteFile(Path(QStringLiteral("work/ok.txt")), "a");
+        WriteFile(Path(QStringLiteral("work/secret.txt")), "a");
+        WriteFile(Path(QStringLiteral("work/closed/in.txt")), "a");
+        WriteFile(Path(QStringLiteral("work/nosearch/in.txt")), "a");
+        Save(QStringLiteral("t.rpl"), "a\tb\n");
+        const QString log = Path(QStringLiteral("work/run.log"));
+        if (!prefix.isEmpty()) {
+            // The other user's own files, in folders it may enter.
+            for (const QString& path : {m_dir.path(), Path(QStringLiteral("t.rpl")), Path(QStringLiteral("work")),
+                                        Path(QStringLiteral("work/ok.txt")), Path(QStringLiteral("work/secret.txt")),
+                                        Path(QStringLiteral("work/closed")), Path(QStringLiteral("work/closed/in.txt")),
+                                        Path(QStringLiteral("work/nosearch")),
+                                        Path(QStringLiteral("work/nosearch/in.txt"))})
+                QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        }
+        QCOMPARE(::chmod(QFile::encodeName(Path(name)).constData(), mode_t(mode)), 0);
+        const Result result = RunAs(prefix, {QStringLiteral("apply"), QStringLiteral("--log"), log,
+                                             Path(QStringLiteral("t.rpl")), Path(QStringLiteral("work"))});
+        ::chmod(QFile::encodeName(Path(name)).constData(), 0755);
+        QVERIFY2(result.err.contains("tess32: skipped " + QFile::encodeName(Path(skipped)) + "\n"), result.err.constData());
+        QVERIFY2(!result.err.contains("has not been found"), result.err.constData());
+        QCOMPARE(result.code, 1);
+        QCOMPARE(ReadFile(Path(QStringLiteral("work/ok.txt"))), QByteArray("b"));
+        QVERIFY2(ReadFile(log).contains(reason), ReadFile(log).constData());
+    }
+
+    // A pipe named as the container or as a file never blocks the run.
+    void pipesNeverBlock_data()
+    {
+        QTest::addColumn<bool>("asContainer");
+        QTest::newRow("container") << true;
+        QTest::newRow("file") << false;
+    }
+
+    void pipesNeverBlock()
+    {
+        QFETCH(bool, asContainer);
+        const QString pipe = Path(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        Save(QStringLiteral("t.rpl"), "a\tb\n");
+        WriteFile(Path(QStringLiteral("f.txt")), "a");
+        const QString container = asContainer ? pipe : Path(QStringLiteral("t.rpl"));
+        const QString file = asContainer ? Path(QStringLiteral("f.txt")) : pipe;
+        const Result result = Run({QStringLiteral("apply"), container, file});
+        QCOMPARE(result.code, 1);
+        QCOMPARE(ReadFile(Path(QStringLiteral("f.txt"))), QByteArray("a"));
+        if (!asContainer)
+            QVERIFY2(result.err.contains("pipe: unable to read it [22] EINVAL"), result.err.constData());
     }
 
     void yesAsksNothing()

@@ -8,6 +8,7 @@
 #include "selection/TreeListing.h"
 #include "system/RunFlags.h"
 #include "system/WriteJournal.h"
+#include "system/SysError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,8 +18,10 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tess;
 using namespace tess::test;
@@ -71,9 +74,13 @@ struct Job {
     {
         TReplaceOperation operation(options, table, tree, host, log, flags);
         operation.RunCommand(preview);
-        failed = operation.State().failedFiles;
+        failed = qint64(operation.State().failures.size());
         log.Close();
+        failures = operation.State().failures;
+        totalReplaced = operation.State().totalReplaced;
     }
+    std::vector<TFileFailure> failures; // of the last run
+    qint64 totalReplaced = 0;
     // The log's lines without the stamped ones (dates differ from run to run).
     QByteArrayList LogLines() const
     {
@@ -756,6 +763,129 @@ private Q_SLOTS:
         QCOMPARE(job.host.gauges[1], 100);
         QVERIFY(!job.host.gaugesVisible);
         QVERIFY(job.host.statusTexts[0].contains(job.Path(QStringLiteral("g.txt"))));
+    }
+
+    // The user's cancel (the desktop's button, Ctrl+C, a signal) in the
+    // middle of a file leaves that file exactly as it was, counting nothing
+    // and keeping its node's figures; the files before it keep their
+    // results and the rest are not reached. "No to all" keeps what was
+    // accepted in the file.
+    void cancelLeavesTheFileAtHandAsItWas_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QByteArray>("second");
+        QTest::newRow("cancel") << true << QByteArray("a a a");
+        QTest::newRow("no to all") << false << QByteArray("b a a");
+    }
+
+    void cancelLeavesTheFileAtHandAsItWas()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(QByteArray, second);
+        Job job;
+        job.Row(1, "a", "b");
+        job.table.Row(1).Prompt = true;
+        job.Tag(QStringLiteral("1.txt"), "a");
+        TTreeNode* node = job.Tag(QStringLiteral("2.txt"), "a a a");
+        job.Tag(QStringLiteral("3.txt"), "a");
+        job.tree.SetCounts(node, 7, 7); // from an earlier run
+        job.host.confirmAnswers << crYes << crYes << (cancel ? crYes : crNoToAllFiles);
+        job.host.whileConfirming = [&job, cancel] {
+            if (cancel && job.host.confirmations.size() == 2) {
+                job.flags.cancelRequested = true;
+                job.flags.interruptRequested = true;
+            }
+        };
+        job.Run();
+        QCOMPARE(job.host.confirmations.size(), 3);
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("1.txt"))), QByteArray("b"));
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("2.txt"))), second);
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("3.txt"))), QByteArray("a"));
+        QCOMPARE(QFileInfo::exists(job.Path(QStringLiteral("2.txt.TSP"))), !cancel);
+        QVERIFY(job.flags.interruptRequested);
+        QCOMPARE(job.table.Row(1).Replaced, cancel ? 1 : 2);
+        QCOMPARE(job.totalReplaced, cancel ? 1 : 2);
+        QCOMPARE(node->ReplacedCount(), cancel ? 7 : 1);
+        QCOMPARE(job.LogLines().contains("     cancelled."), cancel);
+        QCOMPARE(job.host.busyDepth, 0);
+    }
+
+    // No to the log's invalid-name question, or Abort when it cannot be
+    // created: the operation stops before any file is touched.
+    void stopWhileOpeningTheLogTouchesNothing_data()
+    {
+        QTest::addColumn<QString>("logName");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("invalid name, No") << QStringLiteral("*.log") << int(mrNo);
+        QTest::newRow("cannot be created, Abort") << QStringLiteral("missing/job.log") << int(mrAbort);
+    }
+
+    void stopWhileOpeningTheLogTouchesNothing()
+    {
+        QFETCH(QString, logName);
+        QFETCH(int, answer);
+        Job job;
+        job.options.log.logFile = job.Path(logName);
+        job.Row(1, "a", "b");
+        job.Tag(QStringLiteral("f.txt"), "a");
+        job.host.msgAnswers.enqueue(answer);
+        job.Run();
+        QCOMPARE(job.host.messages.size(), 1);
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("f.txt"))), QByteArray("a"));
+        QVERIFY(!QFileInfo::exists(job.Path(QStringLiteral("f.txt.TSP"))));
+        QVERIFY(job.flags.interruptRequested);
+    }
+
+    // A file reached by several names (a hard link, a link named on its own)
+    // is processed once: applied twice, "cat -> cats" would end as "catss".
+    void eachFileIsProcessedOnce_data()
+    {
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("go") << false;
+        QTest::newRow("preview") << true;
+    }
+
+    void eachFileIsProcessedOnce()
+    {
+        QFETCH(bool, preview);
+        Job job;
+        job.Row(1, "cat", "cats");
+        TTreeNode* first = job.Tag(QStringLiteral("a.txt"), "cat");
+        const QByteArray original = QFile::encodeName(job.Path(QStringLiteral("a.txt")));
+        QCOMPARE(::link(original.constData(), QFile::encodeName(job.Path(QStringLiteral("hard.txt"))).constData()), 0);
+        QVERIFY(QFile::link(job.Path(QStringLiteral("a.txt")), job.Path(QStringLiteral("named.txt"))));
+        TTreeNode* hard = TagPath(job.tree, job.Path(QStringLiteral("hard.txt")));
+        TTreeNode* named = TagPath(job.tree, job.Path(QStringLiteral("named.txt")));
+        job.Tag(QStringLiteral("other.txt"), "cat");
+        job.Run(preview);
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("a.txt"))), preview ? QByteArray("cat") : QByteArray("cats"));
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("other.txt"))), preview ? QByteArray("cat") : QByteArray("cats"));
+        QCOMPARE(job.table.Row(1).Replaced, 2);
+        QCOMPARE(job.totalReplaced, 2);
+        QCOMPARE(first->ReplacedCount() + hard->ReplacedCount() + named->ReplacedCount(), 1);
+        QVERIFY(job.failures.empty());
+    }
+
+    // A file another program holds locked is skipped, and said so: in the
+    // log and among the operation's failures. The run goes on.
+    void lockedFileIsSkippedAndReported()
+    {
+        Job job;
+        job.Row(1, "a", "b");
+        job.Tag(QStringLiteral("locked.txt"), "a");
+        job.Tag(QStringLiteral("next.txt"), "a");
+        const int fd = ::open(QFile::encodeName(job.Path(QStringLiteral("locked.txt"))).constData(), O_RDONLY);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX), 0);
+        job.Run();
+        ::close(fd);
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("locked.txt"))), QByteArray("a"));
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("next.txt"))), QByteArray("b"));
+        QCOMPARE(job.failures.size(), size_t(1));
+        QCOMPARE(job.failures[0].path, job.Path(QStringLiteral("locked.txt")));
+        QCOMPARE(job.failures[0].reason, QStringLiteral("unable to read it ") + SysErrorText(EWOULDBLOCK));
+        QVERIFY(job.LogLines().contains("     unable to read it " + QByteArray::number(EWOULDBLOCK) + ":"
+                                        + SysErrorName(EWOULDBLOCK).toLatin1()));
     }
 };
 

@@ -66,6 +66,29 @@ private Q_SLOTS:
         ShowNodeStatistics(tree, nullptr, host);
         QVERIFY(host.messages.isEmpty());
     }
+
+    // Counts past 2^31 (many links to one large file, huge files): nothing
+    // wraps to a negative figure, in the rows, the nodes or their sums.
+    void countsBeyondThirtyTwoBits()
+    {
+        constexpr qint64 kBig = 3'000'000'000;
+        TReplTable table;
+        table.ClearTable();
+        table.SetSource(1, "a");
+        table.AddCounts(1, kBig, kBig);
+        table.AddCounts(1, kBig, 1);
+        QCOMPARE(table.Row(1).Found, 2 * kBig);
+        QCOMPARE(TotalsText(table),
+                 QStringLiteral("All 1 row(s): 6000000000 occurrence(s) found, 3000000001 replaced (50%).\r\n"
+                                "1 row(s) found something."));
+        TTagTree tree;
+        TTreeNode* drive = tree.AddNode(nullptr, QStringLiteral("/"), nkDrive);
+        tree.SetCounts(tree.AddNode(drive, QStringLiteral("f"), nkFile), kBig, kBig);
+        tree.SetCounts(tree.AddNode(drive, QStringLiteral("g"), nkFile), kBig, 0);
+        QCOMPARE(tree.SumCounts(drive), std::make_pair(2 * kBig, kBig));
+        QCOMPARE(NodeStatisticsText(tree, drive),
+                 QStringLiteral("/: 2 file(s), 6000000000 occurrence(s) found, 3000000000 replaced (50%)."));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStatistics)

@@ -1,6 +1,7 @@
 #include "selection/Collector.h"
 
 #include "ScriptedHost.h"
+#include "TreeBuilder.h"
 #include "selection/TagTree.h"
 #include "selection/TreeListing.h"
 #include "selection/TreeObserver.h"
@@ -422,19 +423,25 @@ private Q_SLOTS:
         QVERIFY(host.messages.isEmpty());
     }
 
-    void linksToFoldersAreNotFollowed_data()
+    void linksAreNotFollowed_data()
     {
         QTest::addColumn<bool>("parallel");
         QTest::newRow("default") << false;
         QTest::newRow("concurrent") << true;
     }
 
-    void linksToFoldersAreNotFollowed()
+    // What a folder holds is what is tagged: no link is followed, to a
+    // folder (it could loop) or to a file (it could lead out of the folder).
+    // A link named on its own is tagged like any named file.
+    void linksAreNotFollowed()
     {
         QFETCH(bool, parallel);
         g_collect.parallel = parallel;
         Make(m_top, {"f.txt", "sub/s.txt"});
-        QVERIFY(QFile::link("f.txt", m_top + "/link.txt"));       // a file: tagged
+        const QString outside = m_dir.filePath(QStringLiteral("outside.txt"));
+        QVERIFY(tess::test::WriteFile(outside, "x"));
+        QVERIFY(QFile::link("f.txt", m_top + "/link.txt"));       // a file inside
+        QVERIFY(QFile::link(outside, m_top + "/sub/out.txt"));    // a file outside
         QVERIFY(QFile::link("..", m_top + "/sub/up"));            // an ancestor: a loop
         QVERIFY(QFile::link(m_top, m_top + "/sub/again"));        // the same, absolute
         QVERIFY(QFile::link("missing.txt", m_top + "/dangling")); // nothing
@@ -442,22 +449,26 @@ private Q_SLOTS:
         TTagTree tree;
         ScriptedHost host;
         DROP(tree, &host, true, std::nullopt, "*.*", m_top);
-        QCOMPARE(Below(tree, m_top), QStringLiteral("sub\n  s.txt\nf.txt\nlink.txt\n"));
+        QCOMPARE(Below(tree, m_top), QStringLiteral("sub\n  s.txt\nf.txt\n"));
         QVERIFY(host.messages.isEmpty());
+
+        DROP(tree, &host, true, QStringList{QStringLiteral("link.txt")}, "*.*", m_top);
+        QCOMPARE(Below(tree, m_top), QStringLiteral("sub\n  s.txt\nf.txt\nlink.txt\n"));
     }
 
-    void failureIsReportedOnceAndTheDropEnds_data()
+    void foldersTooDeepAreSkipped_data()
     {
         QTest::addColumn<bool>("parallel");
         QTest::newRow("default") << false;
         QTest::newRow("concurrent") << true;
     }
 
-    void failureIsReportedOnceAndTheDropEnds()
+    void foldersTooDeepAreSkipped()
     {
         QFETCH(bool, parallel);
         g_collect.parallel = parallel;
-        // Two folders too deep to be opened: two failures, one report.
+        // Two folders too deep to be opened: each is skipped with its error,
+        // and the rest of the drop is collected.
         QVERIFY(MakeDeepChain(m_top, "deep1", 20));
         QVERIFY(MakeDeepChain(m_top, "deep2", 20));
         Make(m_top, {"ok.txt"});
@@ -476,19 +487,18 @@ private Q_SLOTS:
         RecordingObserver observer(tree);
         ScriptedHost host;
         DROP(tree, &host, true, std::nullopt, "*.*", m_top);
-        QCOMPARE(host.messages.size(), 1);
-        const ScriptedHost::Message& message = host.messages.first();
-        QCOMPARE(message.msg, QStringLiteral("Unexpected runtime exception while selecting files."));
-        QCOMPARE(message.comment,
-                 QStringLiteral("Tessarin-32 has raised an exception, this means an error has occured. "
-                                "Drag and drop operation is now being terminated."));
-        QCOMPARE(message.kind, quint8(mkError));
-        QCOMPARE(message.buttons, quint16(mbCancel));
-        QCOMPARE(message.status, SysErrorText(ENAMETOOLONG));
-        QVERIFY(tree.cancel);
-        // The collector still cleaned up: the deep chains hold no file node.
+        QVERIFY(host.messages.isEmpty());
+        QVERIFY(!tree.cancel);
+        QCOMPARE(Below(tree, m_top), QStringLiteral("ok.txt\n"));
+        QCOMPARE(tree.SkippedFolders().size(), size_t(2));
+        for (const TTagTree::SkippedFolder& folder : tree.SkippedFolders()) {
+            QCOMPARE(folder.error, ENAMETOOLONG);
+            QVERIFY(QFile::encodeName(folder.path).size() > 4096);
+        }
         QVERIFY(observer.statusTexts.contains(QStringLiteral("Cleaning up...")));
         QVERIFY(NoEmptyFolders(tree));
+        tree.ClearTree();
+        QVERIFY(tree.SkippedFolders().empty());
     }
 
     void concurrentModeFindsTheSameNodes()

@@ -190,9 +190,9 @@ private Q_SLOTS:
         tree.SetCounts(b, 5, 0);
         tree.SetCounts(dir, 100, 100); // not a file: not summed
         tree.SetGlyph(a, glModifiedFile, glModifiedFile);
-        QCOMPARE(tree.SumCounts(drive), std::make_pair(qint32(8), qint32(2)));
-        QCOMPARE(tree.SumCounts(dir), std::make_pair(qint32(3), qint32(2)));
-        QCOMPARE(tree.SumCounts(a), std::make_pair(qint32(0), qint32(0)));
+        QCOMPARE(tree.SumCounts(drive), std::make_pair(qint64(8), qint64(2)));
+        QCOMPARE(tree.SumCounts(dir), std::make_pair(qint64(3), qint64(2)));
+        QCOMPARE(tree.SumCounts(a), std::make_pair(qint64(0), qint64(0)));
         tree.ClearModified();
         QCOMPARE(a->ImageIndex(), int(glFile));
         QCOMPARE(a->FoundCount(), 3);

@@ -85,6 +85,8 @@ void TRunCommands::AddCancelClick()
 
     LogEverything(m_work, QStringLiteral("user interrupt request (confirmed)"));
     m_tree.Kill();
+    // The replacements in the file at hand stop too, and it stays as it was.
+    flags.cancelRequested = true;
     flags.interruptRequested = true;
     host.SetStatusText(0, QStringLiteral("Ready."));
     if (flags.replacing) {
@@ -121,6 +123,7 @@ bool TRunCommands::MayQuit()
 void TRunCommands::StopForQuit()
 {
     m_work.flags.abortLoading = true;
+    m_work.flags.cancelRequested = true;
     m_work.flags.interruptRequested = true;
     m_tree.Kill();
 }
