@@ -10,6 +10,7 @@
 
 #include "engine/ReplTable.h"
 #include "engine/ReplaceOperation.h"
+#include "system/FileNames.h"
 #include "system/Terminal.h"
 
 #include <QFile>
@@ -40,14 +41,14 @@ bool LoadRows(Session& session, const QList<RowSource>& sources)
         const bool opened = fromStdin ? in.open(stdin, QIODevice::ReadOnly)
                                       : (in.setFileName(source.file), in.open(QIODevice::ReadOnly));
         if (!opened) {
-            std::fprintf(stderr, "tess32: cannot read %s: %s\n", QFile::encodeName(source.file).constData(),
+            std::fprintf(stderr, "tess32: cannot read %s: %s\n", EncodeFileName(source.file).constData(),
                          in.errorString().toLocal8Bit().constData());
             return false;
         }
         const QString error = AddRowsFromText(table, in.readAll(), row);
         if (!error.isEmpty()) {
             const QString name = fromStdin ? QStringLiteral("stdin") : source.file;
-            std::fprintf(stderr, "tess32: %s: %s\n", QFile::encodeName(name).constData(),
+            std::fprintf(stderr, "tess32: %s: %s\n", EncodeFileName(name).constData(),
                          error.toLocal8Bit().constData());
             return false;
         }
@@ -103,7 +104,7 @@ void PrintError(const QByteArray& text)
 
 QByteArray EscapedPath(const QString& path)
 {
-    return EscapeControlBytes(QFile::encodeName(path));
+    return EscapeControlBytes(ShownText(path).toUtf8());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "cli/TableText.h"
 #include "engine/OperationState.h"
 #include "engine/ReplTable.h"
+#include "system/FileNames.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -22,7 +23,7 @@ QByteArray ApplyJson(const QList<FileOutcome>& files, const TReplTable& table, c
                                        {QStringLiteral("failed"), 0}};
     QJsonArray fileList;
     for (const FileOutcome& file : files) {
-        QJsonObject entry{{QStringLiteral("path"), Latin1(QFile::encodeName(file.path))},
+        QJsonObject entry{{QStringLiteral("path"), Latin1(EncodeFileName(file.path))},
                           {QStringLiteral("found"), double(file.found)},
                           {QStringLiteral("replaced"), double(file.replaced)},
                           {QStringLiteral("status"), file.status}};
@@ -66,7 +67,7 @@ QByteArray ApplyListing(const QList<FileOutcome>& files, const TOperationState& 
     QByteArray out;
     for (const FileOutcome& file : files) {
         if (file.found > 0) {
-            out += EscapeName(QFile::encodeName(file.path)) + ": " + QByteArray::number(file.found) + " found, "
+            out += ShownName(file.path) + ": " + QByteArray::number(file.found) + " found, "
                    + QByteArray::number(file.replaced) + " replaced\n";
         }
     }

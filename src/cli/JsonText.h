@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/TerminalHost.h"
+#include "system/FileNames.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -15,9 +16,10 @@ inline QString Latin1(const QByteArray& bytes)
     return QString::fromLatin1(bytes);
 }
 
+// A message or a status keeps the bytes of the names it holds.
 inline QString Latin1(const QString& text)
 {
-    return QString::fromLatin1(text.toLocal8Bit());
+    return QString::fromLatin1(EncodeFileName(text));
 }
 
 // The messages the host was given, as the JSON reports list them.

@@ -42,12 +42,20 @@ bool HoldsFullState(const QString& name)
 
 bool LoadIntoSession(Session& session, const QString& name, bool asTree)
 {
+    // A load's questions (a damaged line of a version-less container) get
+    // the answer a script would want: go on.
+    const bool asking = !session.host.answerDefaults;
+    session.host.answerDefaults = true;
+    bool loaded;
     if (asTree) {
         TTreeFileContext context = session.TreeContext();
-        return LoadSelectionTree(name, context);
+        loaded = LoadSelectionTree(name, context);
+    } else {
+        TContainerContext context = session.ContainerContext();
+        loaded = LoadContainer(context, name);
     }
-    TContainerContext context = session.ContainerContext();
-    return LoadContainer(context, name);
+    session.host.answerDefaults = !asking;
+    return loaded;
 }
 
 bool SaveFromSession(Session& session, const QString& name)

@@ -55,7 +55,7 @@ void ProgressLine::Draw()
     const double seconds = qMax<qint64>(1, m_clock.elapsed()) / 1000.0;
     const QByteArray counts = QByteArray::number(m_started - 1) + "/" + QByteArray::number(m_total) + " files, "
                               + QByteArray::number(m_bytesDone / 1e6 / seconds, 'f', 1) + " MB/s, ";
-    QByteArray name = EscapeName(QFile::encodeName(m_current));
+    QByteArray name = ShownName(m_current);
     // The line must never wrap, or the next redraw leaves it behind: the
     // name gives way from its start, where a path says least.
     const qsizetype room = qMax<qsizetype>(0, StandardErrorColumns() - 1 - counts.size());

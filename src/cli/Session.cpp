@@ -1,6 +1,8 @@
 #include "cli/Session.h"
 
 #include "selection/Collector.h"
+#include "system/InterruptSignal.h"
+#include "system/PathStatus.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +20,9 @@ TOptions Session::StoredOptions()
 Session::Session(const TOptions& options)
 {
     work.options = options;
+    // It runs as the started desktop program: a load or a save tells what
+    // went wrong (the program tells it only once its window is up).
+    work.flags.started = true;
     work.ApplyOptions();
     work.table.ClearTable();
 }
@@ -61,7 +66,7 @@ void Session::CollectPaths(const QStringList& paths, const QString& masks, bool 
         const QFileInfo info(paths[i]);
         const QString path = QDir::cleanPath(info.absoluteFilePath());
         const qsizetype known = ChainOf(tree, path).size();
-        if (info.isDir()) {
+        if (IsDirectory(path)) {
             Collect(tree, &host, options, std::nullopt, masks, path);
         } else {
             Collect(tree, &host, options, QStringList{info.fileName()}, masks, info.absolutePath());

@@ -3,6 +3,7 @@
 #include "cli/Loading.h"
 #include "cli/Session.h"
 #include "cli/TableText.h"
+#include "system/FileNames.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -91,7 +92,7 @@ QJsonObject Report(Session& session, bool asTree, int format, bool ok, bool with
         QJsonArray nodes;
         PreOrder(session.work.tree, [&nodes](const TTreeNode* node, int depth) {
             nodes.append(QJsonObject{{QStringLiteral("depth"), depth},
-                                     {QStringLiteral("name"), Latin1(QFile::encodeName(node->Text()))},
+                                     {QStringLiteral("name"), Latin1(EncodeFileName(node->Text()))},
                                      {QStringLiteral("kind"), QLatin1String(KindName(node->Kind()))}});
         });
         report[QStringLiteral("tree")] = nodes;
@@ -102,7 +103,7 @@ QJsonObject Report(Session& session, bool asTree, int format, bool ok, bool with
 void PrintListing(Session& session, bool ok, bool withTree)
 {
     QByteArray out;
-    out += "status: " + session.host.Status(0).toLocal8Bit() + (ok ? "" : " (failed)") + "\n";
+    out += "status: " + ShownText(session.host.Status(0)).toUtf8() + (ok ? "" : " (failed)") + "\n";
     const int rows = FilledRows(session.work.table);
     out += "rows: " + QByteArray::number(rows) + "\n";
     for (int row = 1; row <= rows; ++row) {
@@ -118,7 +119,7 @@ void PrintListing(Session& session, bool ok, bool withTree)
     if (withTree) {
         out += "tree:\n";
         PreOrder(session.work.tree, [&out](const TTreeNode* node, int depth) {
-            out += QByteArray(2 * (depth + 1), ' ') + QFile::encodeName(node->Text())
+            out += QByteArray(2 * (depth + 1), ' ') + ShownName(node->Text())
                    + (node->Kind() == nkFile ? "" : "/") + "\n";
         });
     }
@@ -152,7 +153,6 @@ int RunShow(const QStringList& args)
     asTree = asTree || KindOfName(file) == FileKind::Tree;
 
     Session session;
-    session.host.quiet = json;
     const bool ok = LoadIntoSession(session, file, asTree);
     const int format = SignatureOf(file);
     const bool withTree = asTree || HoldsFullState(file);

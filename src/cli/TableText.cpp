@@ -1,6 +1,7 @@
 #include "cli/TableText.h"
 
 #include "engine/ReplTable.h"
+#include "system/FileNames.h"
 
 #include <QByteArrayList>
 
@@ -59,6 +60,11 @@ QByteArray EscapeName(const QByteArray& name)
             out.append(c);
     }
     return out;
+}
+
+QByteArray ShownName(const QString& name)
+{
+    return ShownText(DecodeFileName(EscapeName(EncodeFileName(name)))).toUtf8();
 }
 
 QString AddRowsFromText(TReplTable& table, const QByteArray& text, int& row)

@@ -28,4 +28,8 @@ QByteArray EscapeField(const QByteArray& field);
 // line and shows what it holds.
 QByteArray EscapeName(const QByteArray& name);
 
+// A file name for the terminal: control characters as EscapeName writes
+// them, bytes that are not UTF-8 as \xHH.
+QByteArray ShownName(const QString& name);
+
 } // namespace tess

@@ -4,6 +4,7 @@
 
 #include "cli/EscapedText.h"
 #include "system/InterruptSignal.h"
+#include "system/FileNames.h"
 #include "system/Terminal.h"
 
 #include <QCoreApplication>
@@ -55,7 +56,8 @@ void Err(const QByteArray& text)
 
 QByteArray Shown(const QString& text)
 {
-    return EscapeControlBytes(text.toLocal8Bit());
+    // Names in the text show their stray bytes as \xHH.
+    return EscapeControlBytes(ShownText(text).toUtf8());
 }
 
 } // namespace
@@ -134,7 +136,7 @@ int TerminalHost::ShowMsg(const QString& msg, const QString& comment, quint8 kin
     }
     if (m_interrupted)
         return Answered(StopAnswer(buttons));
-    if (m_inputEnded || !InputIsTerminal())
+    if (answerDefaults || m_inputEnded || !InputIsTerminal())
         return Answered(DefaultAnswer(buttons));
     for (;;) {
         Err("[" + offered.join(QLatin1Char('/')).toLocal8Bit() + "]? ");
@@ -222,7 +224,7 @@ std::optional<QString> TerminalHost::InputQuery(const QString& title, const QStr
 void TerminalHost::EditLog(const QString& fileName)
 {
     if (!quiet)
-        Err("tess32: log written to " + EscapeControlBytes(QFile::encodeName(fileName)) + "\n");
+        Err("tess32: log written to " + EscapeControlBytes(EncodeFileName(fileName)) + "\n");
 }
 
 void TerminalHost::ReportException(const QString& text)

@@ -27,6 +27,9 @@ public:
     bool yesToAll = false;
     // No questions on stderr (the answers are the non-interactive ones).
     bool quiet = false;
+    // Messages are told but nobody is asked: each gets the answer it gets
+    // when no one can type one.
+    bool answerDefaults = false;
 
     // Answers are read from in, a terminal, in place of stdin (which gave
     // the rows); none: nobody can answer.

@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 #include "log/Log.h"
 #include "system/FileIo.h"
+#include "system/FileNames.h"
 #include "system/HeapTuning.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,10 @@ int main(int argc, char* argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Orbelin Inc."));
     QCoreApplication::setApplicationName(QStringLiteral("Tessarin-32"));
 
-    QStringList args = QCoreApplication::arguments().mid(1);
+    // Arguments are file names as often as not: their bytes are kept.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(DecodeFileName(argv[i]));
     if (args.isEmpty())
         return UsageError(QString(), QStringLiteral("a command is needed"));
     const QString command = args.takeFirst();

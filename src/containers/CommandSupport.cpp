@@ -3,6 +3,7 @@
 #include "engine/ReplTable.h"
 #include "engine/TableView.h"
 #include "log/Log.h"
+#include "system/FileNames.h"
 #include "system/Host.h"
 #include "system/MessageKinds.h"
 #include "system/PathUtils.h"
@@ -67,15 +68,6 @@ void NoteSaveName(TContainerContext& context, const QString& fileName)
     RememberContainerDirectory(context, fileName);
 }
 
-int CreateSaveFile(QFile& file)
-{
-    errno = 0;
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return 0;
-    const int error = OpenErrorOf(errno, file.fileName());
-    return error ? error : EIO;
-}
-
 void LogEverything(TContainerContext& context, const QByteArray& text)
 {
     if (context.log)
@@ -95,13 +87,6 @@ void RefreshFileListOfContainerDirectory(TContainerContext& context)
     const QString shown = context.ui->FileListDirectory();
     if (!shown.isEmpty() && AddPathDelimiter(shown) == AddPathDelimiter(*context.containerDirectory))
         context.ui->RefreshFileList();
-}
-
-int OpenErrorOf(int error, const QString& fileName)
-{
-    if (error == 0 && QFileInfo(fileName).isDir())
-        return EISDIR;
-    return error;
 }
 
 TBlockWriter::TBlockWriter(QIODevice& file) : m_file(file)
@@ -139,7 +124,7 @@ bool TBlockWriter::Flush()
 
 void ReportWriteFailure(TContainerContext& context, const QString& fileName, int error, quint16 buttons)
 {
-    LogEverything(context, "error writing to " + QFile::encodeName(fileName));
+    LogEverything(context, "error writing to " + EncodeFileName(fileName));
     if (context.flags.started) {
         context.host.ShowMsg(QStringLiteral("Error writing to ") + fileName,
                              QStringLiteral("Tessarin-32 has reported a system error while writing to a file."),

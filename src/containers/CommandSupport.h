@@ -59,10 +59,6 @@ QString ShiftSaveName(const Host& host, const QString& known);
 // directory becomes the container directory.
 void NoteSaveName(TContainerContext& context, const QString& fileName);
 
-// Creates (or replaces) the file of a save, unbuffered so that a failing
-// write is seen where it happens. Returns 0, or the system error.
-int CreateSaveFile(QFile& file);
-
 // An entry of the log under the `everything` option.
 void LogEverything(TContainerContext& context, const QByteArray& text);
 
@@ -73,10 +69,6 @@ void RememberContainerDirectory(TContainerContext& context, const QString& fileN
 // When the file list shows the container directory, it is refreshed so that
 // it lists the file just written.
 void RefreshFileListOfContainerDirectory(TContainerContext& context);
-
-// The system error of a failed open; a directory, which the toolkit refuses
-// without asking the system, is told as the system would tell it.
-int OpenErrorOf(int error, const QString& fileName);
 
 // Writes a container in large blocks; the first failed write is kept with
 // its system error and every later write is skipped.

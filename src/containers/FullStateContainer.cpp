@@ -10,6 +10,8 @@
 #include "selection/SelectionTreeFile.h"
 #include "selection/TagTree.h"
 #include "system/CurrentFiles.h"
+#include "system/FileNames.h"
+#include "system/OpenFile.h"
 #include "system/Host.h"
 #include "system/MessageKinds.h"
 #include "system/RunFlags.h"
@@ -72,9 +74,9 @@ bool SaveFullState(TContainerContext& context, const QString& fileName)
         }
         NoteSaveName(context, fileName);
 
-        QFile file(fileName);
-        if (const int error = CreateSaveFile(file)) {
-            LogEverything(context, "error opening " + QFile::encodeName(fileName));
+        QFile file;
+        if (const int error = CreateForWriting(file, fileName)) {
+            LogEverything(context, "error opening " + EncodeFileName(fileName));
             if (context.flags.started) {
                 host.ShowMsg(QStringLiteral("Error opening ") + fileName,
                              QStringLiteral("Tessarin-32 has reported a system error while opening a file."),

@@ -11,6 +11,8 @@
 #include "log/Log.h"
 #include "selection/TagTree.h"
 #include "system/CurrentFiles.h"
+#include "system/FileNames.h"
+#include "system/OpenFile.h"
 #include "system/Host.h"
 #include "system/MessageKinds.h"
 #include "system/RegularFile.h"
@@ -130,8 +132,8 @@ bool Save(TContainerContext& context, const QString& fileName)
         BuildShortCodeTable(table);
         NoteSaveName(context, fileName);
 
-        QFile file(fileName);
-        if (const int error = CreateSaveFile(file)) {
+        QFile file;
+        if (const int error = CreateForWriting(file, fileName)) {
             if (context.flags.started) {
                 host.ShowMsg(QStringLiteral("Error opening ") + fileName,
                              QStringLiteral("Tessarin-32 has reported a system error while opening a file."),
@@ -172,13 +174,13 @@ bool LoadContainer(TContainerContext& context, const QString& fullName)
     wait->SetText(QStringLiteral("Loading ") + QFileInfo(fullName).fileName());
     TWaitScope waitScope(context, wait.get());
     TLoadingScope loading(context.flags);
-    const QByteArray name = QFile::encodeName(fullName);
+    const QByteArray name = EncodeFileName(fullName);
     LogEverything(context, "loading container: " + name);
 
     QFile file(fullName);
     errno = 0;
     if (!OpenRegularFileForReading(file, fullName)) {
-        const int error = OpenErrorOf(errno, fullName);
+        const int error = errno;
         LogEverything(context, "error opening container for load: " + name);
         host.ShowMsg(QStringLiteral("Error opening ") + fullName,
                      QStringLiteral("Tessarin-32 has reported a system error while opening a container file."),
@@ -190,7 +192,7 @@ bool LoadContainer(TContainerContext& context, const QString& fullName)
 
     const TReadResult<TContainerLayout> layout = ReadContainerLayout(file, fullName);
     if (context.log && context.ui) {
-        context.log->WriteEvent("cd " + QFile::encodeName(context.ui->ShellDirectory()), "interface",
+        context.log->WriteEvent("cd " + EncodeFileName(context.ui->ShellDirectory()), "interface",
                                 context.logInterface);
     }
 

@@ -1,11 +1,11 @@
 #include "engine/Backup.h"
 
 #include "system/FileIo.h"
+#include "system/FileNames.h"
 #include "system/Host.h"
+#include "system/PathStatus.h"
 #include "system/PathUtils.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -26,7 +26,7 @@ QString CollapseSlashes(QString path)
 // Longer file names than the file system takes go to the short names at once.
 bool NameFits(const QString& path)
 {
-    return QFile::encodeName(QFileInfo(path).fileName()).size() <= NAME_MAX;
+    return EncodeFileName(QFileInfo(path).fileName()).size() <= NAME_MAX;
 }
 
 } // namespace
@@ -37,8 +37,8 @@ QString TBackupMaker::BaseName(const QString& plainName)
     if (location.compare(QLatin1String(SameLocation), Qt::CaseInsensitive) == 0)
         return plainName;
 
-    QDir().mkpath(location); // a failure shows in the test below
-    if (!QFileInfo(location).isDir()) {
+    MakePath(location); // a failure shows in the test below
+    if (!IsDirectory(location)) {
         m_host.ShowMsg(QStringLiteral("Unable to create backup root directory!"),
                        QStringLiteral("Tessarin-32 could not create ") + location
                            + QStringLiteral(", assuming current directory for backup."),
@@ -48,8 +48,8 @@ QString TBackupMaker::BaseName(const QString& plainName)
     // The file's own path, mirrored below the root.
     const QString name = CollapseSlashes(AddPathDelimiter(location) + plainName);
     const QString directory = QFileInfo(name).path();
-    QDir().mkpath(directory);
-    if (!QFileInfo(directory).isDir()) {
+    MakePath(directory);
+    if (!IsDirectory(directory)) {
         m_host.ShowMsg(QStringLiteral("Unable to create backup directory!"),
                        QStringLiteral("Tessarin-32 could not create ") + directory
                            + QStringLiteral(", assuming current directory for backup."),
@@ -64,7 +64,7 @@ bool TBackupMaker::Taken(const QString& name) const
     if (m_madeThisRun && m_madeThisRun->contains(name))
         return true;
     struct stat info {};
-    return !m_options.overwrite && ::lstat(QFile::encodeName(name).constData(), &info) == 0;
+    return !m_options.overwrite && ::lstat(EncodeFileName(name).constData(), &info) == 0;
 }
 
 QString TBackupMaker::ChooseName(const QString& filePath)

@@ -10,6 +10,8 @@
 #include "log/Log.h"
 #include "selection/TagTree.h"
 #include "system/FileIo.h"
+#include "system/FileNames.h"
+#include "system/PathStatus.h"
 #include "system/Host.h"
 #include "system/InPlaceWrite.h"
 #include "system/PathUtils.h"
@@ -31,7 +33,7 @@ namespace {
 
 QByteArray Bytes(const QString& path)
 {
-    return QFile::encodeName(path);
+    return EncodeFileName(path);
 }
 
 QByteArray ErrorCode(int error)
@@ -251,7 +253,7 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
             // A failed write keeps its backup; so does a file that was cut
             // off by an interrupted run.
             if (sizeAfter >= 0 && !recovering && !m_options.alwaysCreateBackups && !m_options.createBackups) {
-                QFile::remove(backupPath);
+                RemoveFile(backupPath);
                 m_backupsMade.remove(backupPath);
             }
         }
@@ -461,7 +463,7 @@ bool TFileProcessor::IsOtherTaggedFile(const QString& target)
 qint64 TFileProcessor::WriteRedirected(const QString& filePath, const QString& targetPath, const QByteArray& content)
 {
     QString target = targetPath;
-    if (QFileInfo(target).isDir())
+    if (IsDirectory(target))
         target = QFileInfo(AddPathDelimiter(target) + QFileInfo(filePath).fileName()).absoluteFilePath();
 
     int error = 0;

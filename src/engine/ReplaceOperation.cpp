@@ -8,6 +8,7 @@
 #include "engine/TableView.h"
 #include "log/Log.h"
 #include "selection/TagTree.h"
+#include "system/FileNames.h"
 #include "system/Host.h"
 #include "system/PathStatus.h"
 #include "system/RunFlags.h"
@@ -101,7 +102,7 @@ void TReplaceOperation::WriteJobHeader()
     m_log.WriteLine("     include source      : " + YesNo(match.includeSource));
     m_log.WriteLine("     warn if binary      : " + YesNo(file.warnIfBinary));
     m_log.WriteLine("     backup extension    : ." + file.backup.extension.toLocal8Bit());
-    m_log.WriteLine("     backup location     : " + QFile::encodeName(file.backup.location));
+    m_log.WriteLine("     backup location     : " + EncodeFileName(file.backup.location));
     m_log.WriteLine("     attribute warning   : " + YesNo(file.attributeCare));
     if (file.alwaysCreateBackups)
         m_log.WriteLine("     create backups      : always");
@@ -144,7 +145,7 @@ bool TReplaceOperation::RunOperation()
                                                            m_flags, m_host, m_log, m_tree);
             // The folders the drops could not read: their files are missing.
             for (const TTagTree::SkippedFolder& folder : m_tree.SkippedFolders()) {
-                m_log.WriteLine("  skipped " + QFile::encodeName(folder.path) + ": unable to read the folder "
+                m_log.WriteLine("  skipped " + EncodeFileName(folder.path) + ": unable to read the folder "
                                 + QByteArray::number(folder.error) + ":" + SysErrorName(folder.error).toLatin1());
                 m_state.NoteFailure(folder.path,
                                     QStringLiteral("unable to read the folder ") + SysErrorText(folder.error));
@@ -267,10 +268,10 @@ void TReplaceOperation::WalkNode(TTreeNode* node, const QString& path)
             }
             if (isFile && !(exists && status.isDirectory)) {
                 m_state.pendingFileLine = "  replacing in "
-                                          + QFile::encodeName(m_options.log.directories ? child->Name() : filePath);
+                                          + EncodeFileName(m_options.log.directories ? child->Name() : filePath);
                 if (exists) {
                     if (m_options.log.directories && !parsingLogged) {
-                        m_log.WriteLine("  parsing " + QFile::encodeName(path));
+                        m_log.WriteLine("  parsing " + EncodeFileName(path));
                         parsingLogged = true;
                     }
                     // A file skipped before its rows are applied has counted nothing.

@@ -1,9 +1,9 @@
 #include "formats/TextTreeLines.h"
 
+#include "system/PathStatus.h"
 #include "system/RegularFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <limits>
 
@@ -36,13 +36,16 @@ QList<TTextTreeLine> SplitTextTree(const QByteArray& text)
 
 std::optional<QList<TTextTreeLine>> ReadTextTree(const QString& fileName)
 {
-    if (!QFileInfo::exists(fileName))
+    TPathStatus status;
+    if (!LookUpPath(fileName, &status))
         return std::nullopt;
-    QFile file(fileName);
+    QFile file;
     // An unreadable file loads as an empty one: the tree then shows its placeholder.
     if (!OpenRegularFileForReading(file, fileName))
         return QList<TTextTreeLine>{};
-    return SplitTextTree(file.readAll());
+    // No further than the size at opening: a device or a growing file
+    // would otherwise be read without end.
+    return SplitTextTree(file.read(file.size()));
 }
 
 } // namespace tess

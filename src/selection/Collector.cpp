@@ -1,6 +1,7 @@
 #include "selection/Collector.h"
 
 #include "selection/TagTree.h"
+#include "system/PathStatus.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -131,7 +132,7 @@ void AdderThread::CollectNames(TTreeRequests& requests)
     const int baseNode = EnsureBase(requests, base);
     for (const QString& name : *m_names) {
         const QString path = CleanPath(JoinPath(base, name));
-        if (QFileInfo(path).isDir()) {
+        if (IsDirectory(path)) {
             CollectDirectory(requests, path);
         } else if (IsBareName(name)) {
             // Named files are tagged as named: no mask, no existence test.

@@ -5,6 +5,8 @@
 #include "selection/TagTree.h"
 #include "selection/TextTree.h"
 #include "system/CurrentFiles.h"
+#include "system/FileNames.h"
+#include "system/OpenFile.h"
 #include "system/Host.h"
 #include "system/MessageKinds.h"
 #include "system/PathUtils.h"
@@ -54,15 +56,6 @@ void LogEverything(TTreeFileContext& context, const QByteArray& text)
         context.log->WriteEvent(text, context.logEverything);
 }
 
-// The system error of a failed open. The toolkit refuses a directory itself,
-// without a system error; the user is told what the system would say.
-int OpenError(int error, const QString& fileName)
-{
-    if (error == 0 && QFileInfo(fileName).isDir())
-        return EISDIR;
-    return error;
-}
-
 void RememberTreeDirectory(TTreeFileContext& context, const QString& fileName)
 {
     if (context.treeDirectory)
@@ -74,13 +67,13 @@ void RememberTreeDirectory(TTreeFileContext& context, const QString& fileName)
 bool LoadSelectionTree(const QString& fileName, TTreeFileContext& context)
 {
     LoadingMark loading(context.flags);
-    const QByteArray encodedName = QFile::encodeName(fileName);
+    const QByteArray encodedName = EncodeFileName(fileName);
     LogEverything(context, "loading tagged files list: " + encodedName);
 
     QFile file(fileName);
     errno = 0;
     if (!OpenRegularFileForReading(file, fileName)) {
-        const int error = OpenError(errno, fileName);
+        const int error = errno;
         LogEverything(context, "error opening tagged files list for load: " + encodedName);
         context.host.ShowMsg(
             QStringLiteral("Error opening ") + fileName + QStringLiteral(", tagged files list not loaded."),
@@ -155,10 +148,8 @@ bool SaveTreeCommand(const QString& fileName, TTreeFileContext& context)
     BusyCursor busy(host);
 
     // Unbuffered: a failing write is seen where it happens.
-    QFile file(fileName);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        const int error = OpenError(errno, fileName);
+    QFile file;
+    if (const int error = CreateForWriting(file, fileName)) {
         host.ShowMsg(QStringLiteral("Error creating ") + fileName,
                      QStringLiteral("Tessarin-32 has reported a system error while creating a container file."),
                      mkError, mbAbort, SysErrorText(error));
@@ -170,7 +161,7 @@ bool SaveTreeCommand(const QString& fileName, TTreeFileContext& context)
     errno = 0;
     if (file.write(signature) != signature.size()) {
         const int error = errno;
-        LogEverything(context, "error writing to " + QFile::encodeName(fileName));
+        LogEverything(context, "error writing to " + EncodeFileName(fileName));
         host.ShowMsg(QStringLiteral("Error writing to ") + fileName,
                      QStringLiteral("Tessarin-32 has reported a system error while writing to a file."),
                      mkError, mbAbort, SysErrorText(error));

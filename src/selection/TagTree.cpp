@@ -2,9 +2,9 @@
 
 #include "log/Log.h"
 #include "selection/TreeObserver.h"
+#include "system/PathStatus.h"
 #include "system/SysError.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -301,7 +301,7 @@ bool TTagTree::HalfExpandChain(TTreeNode* first)
     bool verdict = true;
     for (TTreeNode* node = first; node; node = NextSibling(node)) {
         if (!node->HasChildren()) {
-            if (verdict && !QFileInfo(GetCompletePath(node)).isDir())
+            if (verdict && !IsDirectory(GetCompletePath(node)))
                 verdict = false;
         } else if (HalfExpandChain(node->FirstChild())) {
             SetExpanded(node, true);
@@ -338,7 +338,7 @@ void TTagTree::UpdateGlyphs()
         TNodeKind kind;
         if (depth == 0)
             kind = nkDrive;
-        else if (node->HasChildren() || QFileInfo(GetCompletePath(node)).isDir())
+        else if (node->HasChildren() || IsDirectory(GetCompletePath(node)))
             kind = nkDirectory;
         else
             kind = nkFile;

@@ -2,6 +2,7 @@
 
 #include "selection/NodeRecords.h"
 #include "selection/TagTree.h"
+#include "system/FileNames.h"
 #include "system/Host.h"
 #include "system/MessageKinds.h"
 #include "system/PathUtils.h"
@@ -31,7 +32,7 @@ void BuildNodes(const QList<TTextTreeLine>& lines, TTagTree& tree)
     std::vector<TTreeNode*> path;
     int skipBelow = -1; // lines deeper than this lie below a refused line
     for (const TTextTreeLine& line : lines) {
-        const QString text = QFile::decodeName(line.text);
+        const QString text = DecodeFileName(line.text);
         if (path.empty()) {
             path.push_back(tree.AddTextNode(nullptr, text));
             continue;

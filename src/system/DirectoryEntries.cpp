@@ -1,5 +1,7 @@
 #include "system/DirectoryEntries.h"
 
+#include "system/FileNames.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -12,7 +14,7 @@ namespace tess {
 bool ReadDirectory(const QString& directory, std::vector<TDirEntry>& entries, int* error, int* skipped)
 {
     entries.clear();
-    DIR* dir = ::opendir(QFile::encodeName(directory).constData());
+    DIR* dir = ::opendir(EncodeFileName(directory).constData());
     if (!dir) {
         const int code = errno;
         switch (code) {
@@ -55,7 +57,7 @@ bool ReadDirectory(const QString& directory, std::vector<TDirEntry>& entries, in
         // device could block the replacements for ever.
         if (type != DT_DIR && type != DT_REG)
             continue;
-        entries.push_back({QFile::decodeName(name), type == DT_DIR});
+        entries.push_back({DecodeFileName(name), type == DT_DIR});
     }
     const int readError = errno;
     ::closedir(dir);

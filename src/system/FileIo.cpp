@@ -1,6 +1,7 @@
 #include "system/FileIo.h"
 
 #include "system/Descriptor.h"
+#include "system/FileNames.h"
 
 #include <QFile>
 
@@ -73,7 +74,7 @@ bool ReadOpen(const QString& path, QByteArray* content, struct stat* info, const
 {
     // Not blocking: opening a pipe that took a file's place would wait for a
     // writer for ever.
-    Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    Fd fd(::open(EncodeFileName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
         return Fail(error);
     if (::fstat(fd.get(), info) != 0)
@@ -157,7 +158,7 @@ bool ReadFileToChange(const QString& path, QByteArray* content, FileStamp* stamp
 bool StampFile(const QString& path, FileStamp* stamp, int* error)
 {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(EncodeFileName(path).constData(), &info) != 0)
         return Fail(error);
     *stamp = StampOf(info);
     return true;
@@ -168,7 +169,7 @@ bool StampFile(const QString& path, FileStamp* stamp, int* error)
 // for the data to reach the disk (the replace-by-truncate heuristic).
 bool WriteWholeFile(const QString& path, QByteArrayView content, int* error)
 {
-    Fd fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+    Fd fd(::open(EncodeFileName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
     if (!fd.valid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
         return Fail(error);
     if (!WriteAll(fd.get(), content.data(), content.size()) || ::ftruncate(fd.get(), content.size()) != 0)
@@ -180,7 +181,7 @@ bool WriteWholeFile(const QString& path, QByteArrayView content, int* error)
 
 bool CreateNewFile(const QString& path, QByteArrayView content, int* error)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = EncodeFileName(path);
     Fd fd(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd.valid())
         return Fail(error);
@@ -193,10 +194,10 @@ bool CreateNewFile(const QString& path, QByteArrayView content, int* error)
 
 bool CopyFileReplacing(const QString& from, const QString& to, int* error)
 {
-    Fd in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
+    Fd in(::open(EncodeFileName(from).constData(), O_RDONLY | O_CLOEXEC));
     if (!in.valid())
         return Fail(error);
-    Fd out(::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    Fd out(::open(EncodeFileName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (!out.valid())
         return Fail(error);
     // Let the kernel copy (or share the blocks) where it can.
@@ -230,7 +231,7 @@ bool CopyFileReplacing(const QString& from, const QString& to, int* error)
 
 bool MakePath(const QString& path, int* error)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = EncodeFileName(path);
     for (qsizetype end = 1; end <= name.size(); ++end) {
         if (end < name.size() && name[end] != '/')
             continue;
@@ -252,7 +253,7 @@ bool MakePath(const QString& path, int* error)
 int FileMode(const QString& path, int* error)
 {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+    if (::stat(EncodeFileName(path).constData(), &info) != 0) {
         Fail(error);
         return -1;
     }
@@ -261,7 +262,7 @@ int FileMode(const QString& path, int* error)
 
 bool SetFileMode(const QString& path, int mode, int* error)
 {
-    if (::chmod(QFile::encodeName(path).constData(), mode_t(mode)) != 0)
+    if (::chmod(EncodeFileName(path).constData(), mode_t(mode)) != 0)
         return Fail(error);
     return true;
 }
@@ -269,6 +270,11 @@ bool SetFileMode(const QString& path, int mode, int* error)
 void IgnoreFileSizeSignal()
 {
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool RemoveFile(const QString& path, int* error)
+{
+    return ::unlink(EncodeFileName(path).constData()) == 0 || Fail(error);
 }
 
 } // namespace tess

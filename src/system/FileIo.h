@@ -73,4 +73,7 @@ bool SetFileMode(const QString& path, int mode, int* error = nullptr);
 // the process. Called once in main().
 void IgnoreFileSizeSignal();
 
+// Removes a file (not a directory).
+bool RemoveFile(const QString& path, int* error = nullptr);
+
 } // namespace tess

@@ -1,6 +1,7 @@
 #include "system/InPlaceWrite.h"
 
 #include "system/Descriptor.h"
+#include "system/FileNames.h"
 
 #include <QFile>
 
@@ -52,7 +53,7 @@ bool PutBack(int fd, QByteArrayView original)
 RewriteOutcome RewriteFile(const QString& path, QByteArrayView content, QByteArrayView original,
                            const FileStamp& read, int* error)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = EncodeFileName(path);
     Fd fd(OpenForWriting(name, read.mode));
     if (!fd.valid()) {
         Fail(error);

@@ -1,5 +1,7 @@
 #include "system/Launcher.h"
 
+#include "system/FileNames.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -70,8 +72,8 @@ int TExecute::Run(const QString& program, const QString& parameters, qint16 show
     // wait is then one system call that holds no Qt object, so a quit while
     // the launched program runs ends this thread without touching anything,
     // and the exit code and the start error are the system's own.
-    const QByteArray path = QFile::encodeName(program);
-    const QByteArray argument = QFile::encodeName(parameters);
+    const QByteArray path = EncodeFileName(program);
+    const QByteArray argument = EncodeFileName(parameters);
     char* argv[3] = {const_cast<char*>(path.constData()),
                      parameters.isEmpty() ? nullptr : const_cast<char*>(argument.constData()),
                      nullptr};

@@ -1,5 +1,7 @@
 #include "system/PathStatus.h"
 
+#include "system/FileNames.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -10,7 +12,7 @@ namespace tess {
 bool LookUpPath(const QString& path, TPathStatus* status, int* error)
 {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+    if (::stat(EncodeFileName(path).constData(), &info) != 0) {
         if (error)
             *error = errno;
         return false;
@@ -20,6 +22,12 @@ bool LookUpPath(const QString& path, TPathStatus* status, int* error)
     status->device = quint64(info.st_dev);
     status->inode = quint64(info.st_ino);
     return true;
+}
+
+bool IsDirectory(const QString& path)
+{
+    TPathStatus status;
+    return LookUpPath(path, &status) && status.isDirectory;
 }
 
 } // namespace tess

@@ -19,4 +19,7 @@ struct TPathStatus {
 // then left alone.
 bool LookUpPath(const QString& path, TPathStatus* status, int* error = nullptr);
 
+// True when the path names a directory (links followed).
+bool IsDirectory(const QString& path);
+
 } // namespace tess

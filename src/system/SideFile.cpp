@@ -1,6 +1,7 @@
 #include "system/SideFile.h"
 
 #include "system/Descriptor.h"
+#include "system/FileNames.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -14,7 +15,7 @@ using namespace detail;
 bool TSideFile::Create(const QString& path, const FileStamp& like, int* error)
 {
     Discard();
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = EncodeFileName(path);
     // A short name of its own: the final name may be too long to extend.
     const QByteArray folder = name.left(name.lastIndexOf('/') + 1);
     // No set-id bits before the owner is right.
@@ -69,7 +70,7 @@ bool TSideFile::Finish(bool sync, int* error)
 
 bool TSideFile::Place(const QString& path, bool replace, int* error)
 {
-    const QByteArray target = QFile::encodeName(path);
+    const QByteArray target = EncodeFileName(path);
     if (replace) {
         if (::rename(m_name.constData(), target.constData()) != 0)
             return Fail(error);

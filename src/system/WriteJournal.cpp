@@ -1,6 +1,7 @@
 #include "system/WriteJournal.h"
 
 #include "system/Descriptor.h"
+#include "system/FileNames.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -21,7 +22,7 @@ const QByteArray kSuffix = ".journal";
 QByteArray Escape(const QString& name)
 {
     QByteArray out;
-    for (const char c : QFile::encodeName(name)) {
+    for (const char c : EncodeFileName(name)) {
         if (c == '%' || c == '\t' || c == '\n' || c == '\r')
             out += '%' + QByteArray(1, c).toHex().toUpper();
         else
@@ -32,7 +33,7 @@ QByteArray Escape(const QString& name)
 
 QString Unescape(const QByteArray& field)
 {
-    return QFile::decodeName(QByteArray::fromPercentEncoding(field));
+    return DecodeFileName(QByteArray::fromPercentEncoding(field));
 }
 
 QByteArray BeginLine(const TWriteJournal::Record& record)
@@ -87,7 +88,7 @@ bool TWriteJournal::Open(int* error)
     if (!MakePath(m_folder, error))
         return false;
     static std::atomic<int> made{0};
-    m_path = QFile::encodeName(m_folder) + "/run-" + QByteArray::number(::getpid()) + '-'
+    m_path = EncodeFileName(m_folder) + "/run-" + QByteArray::number(::getpid()) + '-'
              + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '-' + QByteArray::number(made++) + kSuffix;
     Fd fd(::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600));
     // Held for the run's life: a journal that can be locked is no live run's.
@@ -113,7 +114,7 @@ void TWriteJournal::AdoptEarlierRuns()
     const QDir folder(m_folder);
     const QStringList names = folder.entryList({QStringLiteral("*.journal")}, QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
-        const QByteArray path = QFile::encodeName(folder.filePath(name));
+        const QByteArray path = EncodeFileName(folder.filePath(name));
         if (path == m_path)
             continue;
         Fd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));

@@ -1,5 +1,6 @@
 #include "ui/main/DesktopHost.h"
 
+#include "system/FileNames.h"
 #include "system/Launcher.h"
 #include "system/PlatformFacts.h"
 #include "ui/dialogs/MsgForm.h"
@@ -22,7 +23,8 @@ int TDesktopHost::ShowMsg(const QString& msg, const QString& comment, quint8 kin
 {
     if (m_answers)
         return m_answers->ShowMsg(msg, comment, kind, buttons, status);
-    return tess::ShowMsg(msg, comment, kind, buttons, status);
+    // Names in the texts show their stray bytes visibly.
+    return tess::ShowMsg(ShownText(msg), ShownText(comment), kind, buttons, ShownText(status));
 }
 
 int TDesktopHost::ShowConfirmation(const QByteArray& fromBefore, const QByteArray& occurrence,

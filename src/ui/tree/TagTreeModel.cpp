@@ -2,6 +2,7 @@
 
 #include "selection/TagTree.h"
 #include "selection/TreeNode.h"
+#include "system/FileNames.h"
 #include "ui/tree/TreeGlyphs.h"
 
 #include <utility>
@@ -85,8 +86,8 @@ QVariant TTagTreeModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         // A redirected node tells where its files go.
         if (const TRedirect* data = node->Data(); data && !data->Redirect.isEmpty())
-            return node->Text() + QStringLiteral("  \u2192 ") + data->Redirect;
-        return node->Text();
+            return ShownFileName(node->Text()) + QStringLiteral("  \u2192 ") + ShownFileName(data->Redirect);
+        return ShownFileName(node->Text());
     case Qt::DecorationRole:
         if (!m_showImages)
             return {};
