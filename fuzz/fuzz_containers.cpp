@@ -140,6 +140,17 @@ void WriteSeeds(const QString& dir)
     seed("175-drop", 12, Read(xpl));
     seed("tree172", 5, Read(tree));
 
+    // Names holding the separator byte take the counted layout.
+    p.tree.AddNode(folder, QString::fromUtf8("\xd0\xbf\xd0\xb0\xd0\xbf\xd0\xba\xd0\xb0"), nkDirectory);
+    p.tree.AddNode(drive, QString::fromUtf8("\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82.txt"), nkFile)
+        ->Data()
+        ->Redirect = QString::fromUtf8("/\xd0\xbf");
+    SaveFullState(p.context, xpl);
+    SaveTreeCommand(tree, treeContext);
+    seed("185", 4, Read(xpl));
+    seed("185-drop", 12, Read(xpl));
+    seed("tree182", 5, Read(tree));
+
     // Older forms, as their layouts give them.
     const QByteArray rec151 = kSep + N("1") + Enc("a") + Enc("b") + Enc("c");
     const QByteArray rec152 = kSep + N("1") + N("0") + N("0") + N("0") + N("0") + Enc("a") + Enc("b") + Enc("c");

@@ -50,7 +50,9 @@ bool ReadList(QIODevice& file, const QString& fullName, TListLayout list, TConta
         return ReadNodeRecords152(file, fullName, true, treeContext); // asks about a running drop itself
     if (!StopRunningDrop(context))
         return false;
-    return ReadNodeRecords172(file, treeContext);
+    return ReadNodeRecords172(file, treeContext,
+                              list == TListLayout::Layout182 ? TRecordLayout::Counted182
+                                                             : TRecordLayout::Separated172);
 }
 
 } // namespace
@@ -89,15 +91,18 @@ bool SaveFullState(TContainerContext& context, const QString& fileName)
         // The short-code table in force is written as it is: no wait window,
         // no rebuild; every reader decodes with the table the file carries.
         TWaitScope noWait(context, nullptr);
-        if (FillContainer(file, fileName, ContainerSignature(kFullStateVersion), context)) {
+        const TRecordLayout layout = RecordLayoutFor(context.tree, context.tree.FirstNode());
+        const int version =
+            layout == TRecordLayout::Counted182 ? kCountedFullStateVersion : kFullStateVersion;
+        if (FillContainer(file, fileName, ContainerSignature(version), context)) {
             TBlockWriter writer(file);
             writer.Add(kFieldSeparator);
             writer.Add(QByteArray(kFullStateMarker));
-            writer.Add(ContainerSignature(kSelectionTreeVersion));
+            writer.Add(ContainerSignature(TreeVersionOf(layout)));
             if (!writer.Flush()) {
                 ReportWriteFailure(context, fileName, writer.Error(), mbOK);
                 file.close();
-            } else if (WriteNodeRecords(file, fileName, context.tree, context.tree.FirstNode(), 0, host)) {
+            } else if (WriteNodeRecords(file, fileName, context.tree, context.tree.FirstNode(), 0, host, layout)) {
                 file.close();
                 RefreshFileListOfContainerDirectory(context);
                 context.files.fullContainer = fileName;

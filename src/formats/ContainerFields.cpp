@@ -132,4 +132,24 @@ QByteArray TFieldReader::ReadField()
     return field;
 }
 
+std::optional<QByteArray> TFieldReader::ReadBytes(qint64 count)
+{
+    if (m_failed || count < 0 || count > m_size - m_device.pos())
+        return std::nullopt;
+    errno = 0;
+    QByteArray bytes = m_device.read(count);
+    if (bytes.size() != count) {
+        m_failed = true;
+        m_error = errno;
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool TFieldReader::ReadSeparator()
+{
+    char byte = 0;
+    return !AtEnd() && ReadByte(byte) && byte == kFieldSeparator;
+}
+
 } // namespace tess

@@ -64,6 +64,13 @@ public:
     // the field; at the end of the file, what was read so far.
     QByteArray ReadField();
 
+    // Exactly count bytes; none when count is negative or more than the
+    // file has left (nothing is read then), or when the read fails.
+    std::optional<QByteArray> ReadBytes(qint64 count);
+    // One byte, which must be the separator; false (the byte stays
+    // consumed) otherwise or at the end of the file.
+    bool ReadSeparator();
+
     bool AtEnd() const;
     qint64 Position() const;
     qint64 Size() const { return m_size; }

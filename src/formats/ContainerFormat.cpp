@@ -22,6 +22,7 @@ constexpr TContainerLayout kLayouts[] = {
     {173, TRowFormat::Rows153, true, TListLayout::Layout172},
     {174, TRowFormat::Rows154, true, TListLayout::Layout172},
     {175, TRowFormat::Rows155, true, TListLayout::Layout172},
+    {kCountedFullStateVersion, TRowFormat::Rows155, true, TListLayout::Layout182},
 };
 
 } // namespace

@@ -17,6 +17,10 @@ namespace tess {
 // Format ids of the containers this program writes.
 inline constexpr int kReplacementContainerVersion = 155;
 inline constexpr int kFullStateVersion = 175;
+// A full state container whose list is of layout 182 (names that hold the
+// separator byte); its readers skip the list's signature unread, so the
+// layout needs an id of its own.
+inline constexpr int kCountedFullStateVersion = 185;
 // The id ReadContainerVersion gives a file without signature.
 inline constexpr int kNoSignature = -1;
 // The number field that ends the rows of a full state container.
@@ -24,7 +28,7 @@ inline constexpr char kFullStateMarker[] = "-2";
 
 // The list part of a full state container: the layout of its node records.
 // clang-format off
-enum class TListLayout { Layout152, Layout172 };
+enum class TListLayout { Layout152, Layout172, Layout182 };
 // clang-format on
 
 // What a container's signature tells of its contents: the format id, the

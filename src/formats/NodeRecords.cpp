@@ -30,6 +30,9 @@ TReadResult<TTreeFileForm> ReadTreeFileForm(QIODevice& file, const QString& file
     case 152:
         file.seek(kSignatureSize);
         return TTreeFileForm::Records152;
+    case kCountedTreeVersion:
+        file.seek(kSignatureSize + 1);
+        return TTreeFileForm::Records182;
     default:
         return UnknownFormatError(fileName);
     }
@@ -44,7 +47,7 @@ bool IsSafeNodeName(const QString& name, bool topLevel)
     return !name.contains(QLatin1Char('/'));
 }
 
-TNodeRecordWriter::TNodeRecordWriter(QIODevice& file) : m_file(file)
+TNodeRecordWriter::TNodeRecordWriter(QIODevice& file, TRecordLayout layout) : m_file(file), m_layout(layout)
 {
     m_buffer.reserve(kWriteBlock + 1024);
 }
@@ -54,9 +57,19 @@ bool TNodeRecordWriter::Add(int depth, const QByteArray& name, const QByteArray&
     m_buffer += kFieldSeparator;
     m_buffer += QByteArray::number(depth);
     m_buffer += kFieldSeparator;
-    m_buffer += name;
-    m_buffer += kFieldSeparator;
-    m_buffer += redirect;
+    if (m_layout == TRecordLayout::Counted182) {
+        m_buffer += QByteArray::number(name.size());
+        m_buffer += kFieldSeparator;
+        m_buffer += name;
+        m_buffer += QByteArray::number(redirect.size());
+        m_buffer += kFieldSeparator;
+        m_buffer += redirect;
+    } else {
+        Q_ASSERT(!NeedsCountedLayout(name, redirect));
+        m_buffer += name;
+        m_buffer += kFieldSeparator;
+        m_buffer += redirect;
+    }
     return m_buffer.size() < kWriteBlock || Flush();
 }
 
@@ -91,12 +104,42 @@ bool TNodeRecordWriter::Flush()
 
 std::optional<TNodeRecord> TNodeRecordReader::Next()
 {
+    if (m_layout == TRecordLayout::Counted182)
+        return NextCounted();
     TNodeRecord record;
     record.depth = m_fields.ReadNumberField();
     if (m_fields.AtEnd())
         return std::nullopt;
     record.name = m_fields.ReadField();
     m_fields.ReadField(); // the redirect target
+    return record;
+}
+
+std::optional<TNodeRecord> TNodeRecordReader::NextCounted()
+{
+    // Every record but the first begins with the separator the reader of the
+    // first was started past. A length that does not fit means damage: the
+    // bytes after it cannot be told apart, so the list ends there.
+    m_ended = true;
+    if (!m_first && !m_fields.ReadSeparator())
+        return std::nullopt;
+    m_first = false;
+    TNodeRecord record;
+    record.depth = m_fields.ReadNumberField();
+    if (record.depth < 0 || m_fields.AtEnd())
+        return std::nullopt;
+    std::optional<QByteArray> name = m_fields.ReadBytes(m_fields.ReadNumberField());
+    if (!name)
+        return std::nullopt;
+    record.name = std::move(*name);
+    // The target's length field is the last of the file when the target is
+    // empty: the end reached there reads as -2.
+    const qint32 redirectLength = m_fields.ReadNumberField();
+    if (redirectLength > 0 && !m_fields.ReadBytes(redirectLength))
+        return std::nullopt;
+    if (redirectLength < 0 && redirectLength != -2)
+        return std::nullopt;
+    m_ended = false;
     return record;
 }
 

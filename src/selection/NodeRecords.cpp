@@ -4,6 +4,7 @@
 #include "log/Log.h"
 #include "selection/TagTree.h"
 #include "selection/TextTree.h"
+#include "system/FileNames.h"
 #include "system/Host.h"
 #include "system/MessageKinds.h"
 #include "system/RunFlags.h"
@@ -21,12 +22,24 @@ bool WriteChain(TNodeRecordWriter& writer, const TTagTree& tree, const TTreeNode
     for (const TTreeNode* node = first; node; node = tree.NextSibling(node)) {
         if (tree.IsPlaceholder(node))
             break;
-        if (!writer.Add(depth, QFile::encodeName(node->Name()), QFile::encodeName(node->Data()->Redirect)))
+        if (!writer.Add(depth, EncodeFileName(node->Name()), EncodeFileName(node->Data()->Redirect)))
             return false;
         if (node->HasChildren() && !WriteChain(writer, tree, node->FirstChild(), depth + 1))
             return false;
     }
     return true;
+}
+
+template <typename Visit>
+bool AnyNode(const TTagTree& tree, const TTreeNode* first, Visit visit)
+{
+    for (const TTreeNode* node = first; node; node = tree.NextSibling(node)) {
+        if (tree.IsPlaceholder(node))
+            break;
+        if (visit(node) || (node->HasChildren() && AnyNode(tree, node->FirstChild(), visit)))
+            return true;
+    }
+    return false;
 }
 
 void LogEverything(TTreeFileContext& context, const QByteArray& text)
@@ -37,10 +50,18 @@ void LogEverything(TTreeFileContext& context, const QByteArray& text)
 
 } // namespace
 
-bool WriteNodeRecords(QIODevice& file, const QString& fileName, const TTagTree& tree,
-                      const TTreeNode* first, int depth, Host& host)
+TRecordLayout RecordLayoutFor(const TTagTree& tree, const TTreeNode* first)
 {
-    TNodeRecordWriter writer(file);
+    const bool counted = AnyNode(tree, first, [](const TTreeNode* node) {
+        return NeedsCountedLayout(EncodeFileName(node->Name()), EncodeFileName(node->Data()->Redirect));
+    });
+    return counted ? TRecordLayout::Counted182 : TRecordLayout::Separated172;
+}
+
+bool WriteNodeRecords(QIODevice& file, const QString& fileName, const TTagTree& tree,
+                      const TTreeNode* first, int depth, Host& host, TRecordLayout layout)
+{
+    TNodeRecordWriter writer(file, layout);
     if (WriteChain(writer, tree, first, depth) && writer.Finish())
         return true;
     host.ShowMsg(QStringLiteral("Error writing to ") + fileName,
@@ -50,10 +71,10 @@ bool WriteNodeRecords(QIODevice& file, const QString& fileName, const TTagTree& 
     return false;
 }
 
-bool ReadNodeRecords172(QIODevice& file, TTreeFileContext& context)
+bool ReadNodeRecords172(QIODevice& file, TTreeFileContext& context, TRecordLayout layout)
 {
     TTagTree& tree = context.tree;
-    TNodeRecordReader reader(file);
+    TNodeRecordReader reader(file, layout);
     tree.ClearTree();
 
     TTreeNode* current = nullptr;
@@ -87,7 +108,7 @@ bool ReadNodeRecords172(QIODevice& file, TTreeFileContext& context)
             // One level deeper, or a jump of several: a child of the current node.
             parent = current;
         }
-        const QString text = QFile::decodeName(record->name);
+        const QString text = DecodeFileName(record->name);
         if (depth > kMaxNodeDepth || !IsSafeNodeName(text, parent == nullptr)) {
             skipBelow = depth;
             continue;
@@ -109,7 +130,7 @@ bool ReadNodeRecords152(QIODevice& file, const QString& fileName, bool fullState
         ReadNodeList152(file, fileName, context.flags.abortLoading, context.wait);
     if (read.HasError()) {
         if (read.Error().report != TFormatError::Report::None)
-            LogEverything(context, "error reading from " + QFile::encodeName(fileName));
+            LogEverything(context, "error reading from " + EncodeFileName(fileName));
         ShowFormatError(context.host, read.Error());
         return false;
     }

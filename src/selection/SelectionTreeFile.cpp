@@ -97,7 +97,10 @@ bool LoadSelectionTree(const QString& fileName, TTreeFileContext& context)
         context.tree.UpdateGlyphs();
         return ok;
     case TTreeFileForm::Records172:
-        ok = ReadNodeRecords172(file, context);
+    case TTreeFileForm::Records182:
+        ok = ReadNodeRecords172(file, context,
+                                form.Value() == TTreeFileForm::Records182 ? TRecordLayout::Counted182
+                                                                          : TRecordLayout::Separated172);
         // A loaded tree opens down to the folders that hold files, as the
         // other forms and the full state containers do.
         context.tree.HalfExpand();
@@ -157,7 +160,8 @@ bool SaveTreeCommand(const QString& fileName, TTreeFileContext& context)
         return false;
     }
 
-    const QByteArray signature = ContainerSignature(kSelectionTreeVersion);
+    const TRecordLayout layout = RecordLayoutFor(context.tree, context.tree.FirstNode());
+    const QByteArray signature = ContainerSignature(TreeVersionOf(layout));
     errno = 0;
     if (file.write(signature) != signature.size()) {
         const int error = errno;
@@ -170,7 +174,7 @@ bool SaveTreeCommand(const QString& fileName, TTreeFileContext& context)
         return false;
     }
 
-    if (!WriteNodeRecords(file, fileName, context.tree, context.tree.FirstNode(), 0, host)) {
+    if (!WriteNodeRecords(file, fileName, context.tree, context.tree.FirstNode(), 0, host, layout)) {
         wait->Stop();
         return false;
     }

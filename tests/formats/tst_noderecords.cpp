@@ -90,6 +90,8 @@ private Q_SLOTS:
         QTest::newRow("157") << ContainerSignature(157) << 157 << int(TRowFormat::Rows151) << true << l152;
         QTest::newRow("172") << ContainerSignature(172) << 172 << int(TRowFormat::Rows152) << true << l172;
         QTest::newRow("175") << ContainerSignature(175) << 175 << int(TRowFormat::Rows155) << true << l172;
+        QTest::newRow("185") << ContainerSignature(185) << 185 << int(TRowFormat::Rows155) << true
+                             << int(TListLayout::Layout182);
         QTest::newRow("none") << QByteArray("from|to\r\n") << int(kNoSignature) << int(TRowFormat::VersionLess)
                               << false << l152;
         QTest::newRow("unknown") << ContainerSignature(176) << -2 << 0 << false << 0;
@@ -131,6 +133,7 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("position");
         QTest::newRow("172") << ContainerSignature(172) + kSep + "0" << int(TTreeFileForm::Records172) << qint64(12);
         QTest::newRow("152") << ContainerSignature(152) + "0" << int(TTreeFileForm::Records152) << qint64(11);
+        QTest::newRow("182") << ContainerSignature(182) + kSep + "0" << int(TTreeFileForm::Records182) << qint64(12);
         QTest::newRow("text form") << QByteArray("/\n\tetc\n") << int(TTreeFileForm::Text) << qint64(-1);
         QTest::newRow("a full state container") << ContainerSignature(175) << -1 << qint64(-1);
     }
@@ -156,42 +159,102 @@ private Q_SLOTS:
             QCOMPARE(file.pos(), position);
     }
 
+    void recordsRoundTrip_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QByteArray>("name"); // of the third record
+        QTest::addColumn<QByteArray>("redirect"); // of the second record
+        QTest::addColumn<QByteArray>("bytes");
+        const int separated = int(TRecordLayout::Separated172), counted = int(TRecordLayout::Counted182);
+        QTest::newRow("172") << separated << QByteArray("b.txt") << QByteArray("/redirect")
+                             << kSep + "0" + kSep + "/" + kSep + kSep + "1" + kSep + "etc" + kSep + "/redirect" + kSep
+                                    + "2" + kSep + "b.txt" + kSep;
+        QTest::newRow("182") << counted << QByteArray("b.txt") << QByteArray("/redirect")
+                             << kSep + "0" + kSep + "1" + kSep + "/0" + kSep + kSep + "1" + kSep + "3" + kSep
+                                    + "etc9" + kSep + "/redirect" + kSep + "2" + kSep + "5" + kSep + "b.txt0" + kSep;
+        // Cyrillic "п" is D0 BF: the separator byte inside a name and a target.
+        const QByteArray pe("\xd0\xbf");
+        QTest::newRow("182 with the separator byte")
+            << counted << QByteArray("\xd0\xbf" + kSep + "1" + kSep + "x") << "/" + pe
+            << kSep + "0" + kSep + "1" + kSep + "/0" + kSep + kSep + "1" + kSep + "3" + kSep + "etc3" + kSep + "/"
+                   + pe + kSep + "2" + kSep + "6" + kSep + pe + kSep + "1" + kSep + "x0" + kSep;
+        QTest::newRow("182 empty name last") << counted << QByteArray() << QByteArray()
+                                             << kSep + "0" + kSep + "1" + kSep + "/0" + kSep + kSep + "1" + kSep + "3"
+                                                    + kSep + "etc0" + kSep + kSep + "2" + kSep + "0" + kSep + "0"
+                                                    + kSep;
+    }
+
     void recordsRoundTrip()
     {
-        QByteArray bytes;
+        QFETCH(int, layout);
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, redirect);
+        QFETCH(QByteArray, bytes);
+        QByteArray written;
         {
             FailingDevice device({}, 1 << 30);
             QVERIFY(device.open(QIODevice::WriteOnly));
-            TNodeRecordWriter writer(device);
+            TNodeRecordWriter writer(device, TRecordLayout(layout));
             QVERIFY(writer.Add(0, "/", {}));
-            QVERIFY(writer.Add(1, "etc", "/redirect"));
-            QVERIFY(writer.Add(2, "b.txt", {}));
+            QVERIFY(writer.Add(1, "etc", redirect));
+            QVERIFY(writer.Add(2, name, {}));
             QVERIFY(writer.Finish());
-            bytes = device.written;
+            written = device.written;
         }
-        QCOMPARE(bytes, kSep + "0" + kSep + "/" + kSep + kSep + "1" + kSep + "etc" + kSep + "/redirect" + kSep + "2"
-                            + kSep + "b.txt" + kSep);
+        QCOMPARE(written, bytes);
 
-        QBuffer buffer(&bytes);
+        QBuffer buffer(&written);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
         buffer.seek(1);
-        TNodeRecordReader reader(buffer);
-        QStringList records;
+        TNodeRecordReader reader(buffer, TRecordLayout(layout));
+        QList<QByteArray> records;
         while (!reader.AtEnd()) {
             const std::optional<TNodeRecord> record = reader.Next();
             if (!record)
                 break;
-            records.append(QStringLiteral("%1 %2").arg(record->depth).arg(QString::fromLatin1(record->name)));
+            records.append(QByteArray::number(record->depth) + ' ' + record->name);
         }
         QVERIFY(!reader.HasError());
-        QCOMPARE(records, (QStringList{"0 /", "1 etc", "2 b.txt"}));
+        QCOMPARE(records, (QList<QByteArray>{"0 /", "1 etc", "2 " + name}));
+    }
+
+    void damagedCountedRecordsEndTheList_data()
+    {
+        QTest::addColumn<QByteArray>("records"); // from the first record's depth
+        QTest::addColumn<QByteArray>("read");
+        const QByteArray first = "0" + kSep + "1" + kSep + "/0" + kSep;
+        QTest::newRow("length past the end") << first + kSep + "1" + kSep + "99" + kSep + "short" << QByteArray("0 /");
+        QTest::newRow("negative length") << first + kSep + "1" + kSep + "-3" + kSep + "abc0" + kSep << QByteArray("0 /");
+        QTest::newRow("no separator after a record") << first + "X1" + kSep + "1" + kSep + "a0" + kSep
+                                                     << QByteArray("0 /");
+        QTest::newRow("unreadable depth") << first + kSep + "x" + kSep + "1" + kSep + "a0" + kSep << QByteArray("0 /");
+        QTest::newRow("target longer than the file") << "0" + kSep + "1" + kSep + "/7" + kSep + "ab" << QByteArray();
+        QTest::newRow("huge length") << "0" + kSep + "2147483647" + kSep + "x" << QByteArray();
+    }
+
+    void damagedCountedRecordsEndTheList()
+    {
+        QFETCH(QByteArray, records);
+        QFETCH(QByteArray, read);
+        QBuffer buffer(&records);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        TNodeRecordReader reader(buffer, TRecordLayout::Counted182);
+        QList<QByteArray> got;
+        while (!reader.AtEnd()) {
+            const std::optional<TNodeRecord> record = reader.Next();
+            if (!record)
+                break;
+            got.append(QByteArray::number(record->depth) + ' ' + record->name);
+        }
+        QCOMPARE(got.join('\n'), read);
+        QVERIFY(reader.AtEnd());
     }
 
     void writeFailureKeepsItsSystemError()
     {
         FailingDevice device({}, 5);
         QVERIFY(device.open(QIODevice::WriteOnly));
-        TNodeRecordWriter writer(device);
+        TNodeRecordWriter writer(device, TRecordLayout::Separated172);
         QVERIFY(writer.Add(0, "a name longer than the room", {}));
         QVERIFY(!writer.Finish());
         QCOMPARE(writer.Error(), ENOSPC);

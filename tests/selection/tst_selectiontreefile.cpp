@@ -7,6 +7,7 @@
 #include "selection/TextTree.h"
 #include "selection/TreeListing.h"
 #include "system/CurrentFiles.h"
+#include "system/FileNames.h"
 #include "system/RunFlags.h"
 
 #include "ScriptedHost.h"
@@ -19,6 +20,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 using namespace tess;
@@ -32,6 +34,13 @@ const QByteArray kSep(1, char(0xBF));
 QByteArray Rec(const QByteArray& depth, const QByteArray& name, const QByteArray& target = {})
 {
     return kSep + depth + kSep + name + kSep + target;
+}
+
+// One record of layout 182: names and targets carry their length.
+QByteArray Counted(const QByteArray& depth, const QByteArray& name, const QByteArray& target = {})
+{
+    return kSep + depth + kSep + QByteArray::number(name.size()) + kSep + name + QByteArray::number(target.size())
+           + kSep + target;
 }
 
 QByteArray Sig(int version)
@@ -377,6 +386,72 @@ private Q_SLOTS:
         QVERIFY(!logged.contains(" loaded."));
     }
 
+    void namesKeepTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("folder");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<int>("version");
+        QTest::newRow("plain") << QByteArray("top") << QByteArray("plain.txt") << QByteArray() << 172;
+        QTest::newRow("latin-1 bytes") << QByteArray("d\xe9j\xe0") << QByteArray("caf\xe9.txt") << QByteArray()
+                                       << 172;
+        QTest::newRow("trailing blank") << QByteArray("top") << QByteArray("name ") << QByteArray() << 172;
+        QTest::newRow("cyrillic") << QByteArray("\xd0\xbf\xd0\xb0\xd0\xbf\xd0\xba\xd0\xb0")
+                                  << QByteArray("\xd0\xbf\xd1\x80\xd0\xb8\xd0\xbc\xd0\xb5\xd1\x80.txt")
+                                  << QByteArray() << 182;
+        QTest::newRow("greek") << QByteArray("top") << QByteArray("\xce\xbb\xcf\x8c\xce\xb3\xce\xbf\xcf\x82.txt")
+                               << QByteArray() << 182;
+        QTest::newRow("separator in the target only") << QByteArray("top") << QByteArray("a.txt")
+                                                      << QByteArray("/\xd0\xbf") << 182;
+        QTest::newRow("separator alone as a name") << QByteArray("top") << QByteArray("\xbf") << QByteArray()
+                                                   << 182;
+    }
+
+    void namesKeepTheirBytes()
+    {
+        QFETCH(QByteArray, folder);
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, target);
+        QFETCH(int, version);
+        Fixture f;
+        TTreeNode* drive = f.tree.AddNode(nullptr, QStringLiteral("/"), nkDrive);
+        TTreeNode* dir = f.tree.AddNode(drive, DecodeFileName(folder), nkDirectory);
+        TTreeNode* leaf = f.tree.AddNode(dir, DecodeFileName(file), nkFile);
+        leaf->Data()->Redirect = DecodeFileName(target);
+        f.tree.AddNode(dir, QStringLiteral("after.txt"), nkFile);
+        f.tree.AddNode(drive, QStringLiteral("last.txt"), nkFile);
+
+        const QString name = path(QStringLiteral("names.dir"));
+        QVERIFY(SaveTreeCommand(name, f.context));
+        const QByteArray saved = ReadBytes(name);
+        if (version == 172) { // byte for byte what every earlier release writes
+            QCOMPARE(saved, Sig(172) + Rec("0", "/") + Rec("1", folder) + Rec("2", file, target)
+                                + Rec("2", "after.txt") + Rec("1", "last.txt"));
+        } else {
+            QCOMPARE(saved, Sig(182) + Counted("0", "/") + Counted("1", folder) + Counted("2", file, target)
+                                + Counted("2", "after.txt") + Counted("1", "last.txt"));
+        }
+
+        Fixture g;
+        QVERIFY(LoadSelectionTree(name, g.context));
+        QVERIFY(g.host.messages.isEmpty());
+        QCOMPARE(TreeListing(g.tree), TreeListing(f.tree));
+        const TTreeNode* loaded = g.tree.FindChild(g.tree.FindChild(g.tree.FirstNode(), DecodeFileName(folder)),
+                                                   DecodeFileName(file));
+        QVERIFY(loaded);
+        QCOMPARE(EncodeFileName(loaded->Name()), file);
+        QCOMPARE(loaded->Data()->Redirect, QString()); // a load clears the targets
+    }
+
+    void aDeviceIsReadNoFurtherThanItsSize()
+    {
+        // Endless bytes without a signature read as the text form: no line at all.
+        Fixture f;
+        f.tree.AddNode(nullptr, QStringLiteral("/"), nkDrive);
+        QVERIFY(LoadSelectionTree(QStringLiteral("/dev/zero"), f.context));
+        QCOMPARE(TreeListing(f.tree), QStringLiteral("[no files tagged]\n"));
+    }
+
     void separatorInsideANameSplitsTheRecord()
     {
         // What the writer makes of a name holding the byte 0xBF: the record
@@ -623,6 +698,8 @@ private Q_SLOTS:
         const QByteArray alphabet = QByteArray("/\t \n\r.a0123-") + kSep;
         const QByteArray good = Sig(172) + Rec("0", "/") + Rec("1", "tmp") + Rec("2", "a.txt") + Rec("2", "sub")
                                 + Rec("3", "b") + Rec("1", "c.txt") + Rec("0", "/") + Rec("1", "d");
+        const QByteArray good182 = Sig(182) + Counted("0", "/") + Counted("1", "t" + kSep + "p", "x")
+                                   + Counted("2", "a.txt") + Counted("1", "c.txt") + Counted("0", "/");
         const QByteArray good152 = Sig(152) + "0" + kSep + "/" + kSep + "1" + kSep + "tmp" + kSep + "2" + kSep
                                    + "x" + kSep + "1" + kSep + "y" + kSep;
         const QStringList allowed = {QStringLiteral("Error parsing "),
@@ -640,9 +717,9 @@ private Q_SLOTS:
                 for (int i = 0; i < size; ++i)
                     bytes += alphabet[random.bounded(int(alphabet.size()))];
                 if (kind == 1)
-                    bytes.prepend(random.bounded(2) ? Sig(172) : Sig(152));
+                    bytes.prepend(Sig(std::array{172, 152, 182}[random.bounded(3)]));
             } else if (kind == 3) { // truncated
-                const QByteArray& source = random.bounded(2) ? good : good152;
+                const QByteArray source = std::array{good, good152, good182}[random.bounded(3)];
                 bytes = source.left(random.bounded(int(source.size()) + 1));
             } else if (kind == 5) { // lines of the text form, with names to refuse
                 static const char* const names[] = {"/", "a", "..", ".", "b/c", "", "d"};
@@ -650,7 +727,7 @@ private Q_SLOTS:
                 for (int lines = random.bounded(0, 20); lines > 0; --lines)
                     bytes += QByteArray(random.bounded(0, 4), '\t') + names[random.bounded(7)] + "\n";
             } else { // damaged bytes
-                bytes = random.bounded(2) ? good : good152;
+                bytes = std::array{good, good152, good182}[random.bounded(3)];
                 for (int flips = random.bounded(1, 6); flips > 0; --flips)
                     bytes[random.bounded(int(bytes.size()))] = alphabet[random.bounded(int(alphabet.size()))];
             }
