@@ -51,8 +51,9 @@ bool LoadIntoSession(Session& session, const QString& name, bool asTree)
         TTreeFileContext context = session.TreeContext();
         loaded = LoadSelectionTree(name, context);
     } else {
+        // The desktop program's Load: the table tidied after the rows.
         TContainerContext context = session.ContainerContext();
-        loaded = LoadContainer(context, name);
+        loaded = Load(context, name);
     }
     session.host.answerDefaults = !asking;
     return loaded;

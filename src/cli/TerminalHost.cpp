@@ -230,6 +230,7 @@ void TerminalHost::EditLog(const QString& fileName)
 void TerminalHost::ReportException(const QString& text)
 {
     ++m_exceptions;
+    m_messages.append({mkError, text, {}});
     Err("Tessarin-32: Error!: " + Shown(text) + "\n");
 }
 
