@@ -1,14 +1,10 @@
 #include "cli/Commands.h"
-#include "cli/JsonText.h"
+#include "cli/JsonStream.h"
 #include "cli/Loading.h"
 #include "cli/Session.h"
 #include "cli/TableText.h"
 #include "system/FileNames.h"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <cstdio>
 
@@ -62,47 +58,111 @@ void PreOrder(const TTagTree& tree, Visit visit)
     }
 }
 
-QJsonObject Report(Session& session, bool asTree, int format, bool ok, bool withTree)
+// The report as a stream: a table of any length takes no more memory than
+// it takes loaded. Members in the order of their names, as QJsonObject has them.
+void WriteReport(Session& session, bool asTree, int format, bool ok, bool withTree)
 {
-    QJsonObject report;
-    report[QStringLiteral("kind")] = asTree ? QStringLiteral("tree") : QStringLiteral("container");
-    report[QStringLiteral("format")] = format;
-    report[QStringLiteral("ok")] = ok;
-    report[QStringLiteral("status")] = Latin1(session.host.Status(0));
-    report[QStringLiteral("messages")] = MessagesJson(session.host.Messages());
-    QJsonArray rows;
-    for (int row = 1; row <= FilledRows(session.work.table); ++row) {
-        const TCellProps& r = session.work.table.Row(row);
-        rows.append(QJsonObject{
-            {QStringLiteral("source"), Latin1(r.Source)},
-            {QStringLiteral("target"), Latin1(r.Target)},
-            {QStringLiteral("source_end"), Latin1(r.SourceEnd)},
-            {QStringLiteral("target_end"), Latin1(r.TargetEnd)},
-            {QStringLiteral("split"), r.Split},
-            {QStringLiteral("bound"), r.Bound},
-            {QStringLiteral("include_source"), r.IncludeSource},
-            {QStringLiteral("case_sensitive"), r.CaseSensitive},
-            {QStringLiteral("whole_words"), r.WholeWords},
-            {QStringLiteral("prompt"), r.Prompt},
-            {QStringLiteral("disabled"), r.Disabled},
-        });
+    JsonStream json(stdout);
+    json.BeginObject();
+    json.Key("format");
+    json.Number(format);
+    json.Key("kind");
+    json.Bytes(asTree ? "tree" : "container");
+    json.Key("messages");
+    json.BeginArray();
+    for (const TerminalHost::Message& message : session.host.Messages()) {
+        json.BeginObject();
+        json.Key("comment");
+        json.Bytes(EncodeFileName(message.comment));
+        json.Key("kind");
+        json.Number(message.kind);
+        json.Key("message");
+        json.Bytes(EncodeFileName(message.msg));
+        if (!message.status.isEmpty()) {
+            json.Key("status");
+            json.Bytes(EncodeFileName(message.status));
+        }
+        json.EndObject();
     }
-    report[QStringLiteral("rows")] = rows;
+    json.EndArray();
+    json.Key("ok");
+    json.Bool(ok);
+    json.Key("rows");
+    json.BeginArray();
+    const TReplTable& table = session.work.table;
+    for (int row = 1, rows = FilledRows(table); row <= rows; ++row) {
+        const TCellProps& r = table.Row(row);
+        json.BeginObject();
+        json.Key("bound");
+        json.Bool(r.Bound);
+        json.Key("case_sensitive");
+        json.Bool(r.CaseSensitive);
+        json.Key("disabled");
+        json.Bool(r.Disabled);
+        json.Key("include_source");
+        json.Bool(r.IncludeSource);
+        json.Key("prompt");
+        json.Bool(r.Prompt);
+        json.Key("source");
+        json.Bytes(r.Source);
+        json.Key("source_end");
+        json.Bytes(r.SourceEnd);
+        json.Key("split");
+        json.Bool(r.Split);
+        json.Key("target");
+        json.Bytes(r.Target);
+        json.Key("target_end");
+        json.Bytes(r.TargetEnd);
+        json.Key("whole_words");
+        json.Bool(r.WholeWords);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("status");
+    json.Bytes(EncodeFileName(session.host.Status(0)));
     if (withTree) {
-        QJsonArray nodes;
-        PreOrder(session.work.tree, [&nodes](const TTreeNode* node, int depth) {
-            nodes.append(QJsonObject{{QStringLiteral("depth"), depth},
-                                     {QStringLiteral("name"), Latin1(EncodeFileName(node->Text()))},
-                                     {QStringLiteral("kind"), QLatin1String(KindName(node->Kind()))}});
+        json.Key("tree");
+        json.BeginArray();
+        PreOrder(session.work.tree, [&json](const TTreeNode* node, int depth) {
+            json.BeginObject();
+            json.Key("depth");
+            json.Number(depth);
+            json.Key("kind");
+            json.Bytes(KindName(node->Kind()));
+            json.Key("name");
+            json.Bytes(EncodeFileName(node->Text()));
+            json.EndObject();
         });
-        report[QStringLiteral("tree")] = nodes;
+        json.EndArray();
     }
-    return report;
+    json.EndObject();
+    json.Newline();
 }
+
+// The listing goes out in blocks as it is made.
+class BlockOut {
+public:
+    ~BlockOut() { Flush(); }
+    QByteArray& operator*() { return m_out; }
+    void FlushIfDue()
+    {
+        if (m_out.size() >= 64 * 1024)
+            Flush();
+    }
+    void Flush()
+    {
+        std::fwrite(m_out.constData(), 1, size_t(m_out.size()), stdout);
+        m_out.clear();
+    }
+
+private:
+    QByteArray m_out;
+};
 
 void PrintListing(Session& session, bool ok, bool withTree)
 {
-    QByteArray out;
+    BlockOut block;
+    QByteArray& out = *block;
     out += "status: " + ShownText(session.host.Status(0)).toUtf8() + (ok ? "" : " (failed)") + "\n";
     const int rows = FilledRows(session.work.table);
     out += "rows: " + QByteArray::number(rows) + "\n";
@@ -115,15 +175,16 @@ void PrintListing(Session& session, bool ok, bool withTree)
         if (!flags.isEmpty())
             out += "\t[" + flags + "]";
         out += "\n";
+        block.FlushIfDue();
     }
     if (withTree) {
         out += "tree:\n";
-        PreOrder(session.work.tree, [&out](const TTreeNode* node, int depth) {
+        PreOrder(session.work.tree, [&](const TTreeNode* node, int depth) {
             out += QByteArray(2 * (depth + 1), ' ') + ShownName(node->Text())
                    + (node->Kind() == nkFile ? "" : "/") + "\n";
+            block.FlushIfDue();
         });
     }
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
 }
 
 } // namespace
@@ -157,9 +218,7 @@ int RunShow(const QStringList& args)
     const int format = SignatureOf(file);
     const bool withTree = asTree || HoldsFullState(file);
     if (json) {
-        const QByteArray text =
-            QJsonDocument(Report(session, asTree, format, ok, withTree)).toJson(QJsonDocument::Compact) + "\n";
-        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        WriteReport(session, asTree, format, ok, withTree);
     } else {
         PrintListing(session, ok, withTree);
     }
