@@ -230,7 +230,7 @@ void TerminalHost::EditLog(const QString& fileName)
 void TerminalHost::ReportException(const QString& text)
 {
     ++m_exceptions;
-    m_messages.append({mkError, text, {}});
+    m_messages.append({mkError, text, {}, mbAbort | mbIgnore, {}, mrIgnore});
     Err("Tessarin-32: Error!: " + Shown(text) + "\n");
 }
 

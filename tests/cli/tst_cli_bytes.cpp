@@ -283,7 +283,7 @@ private Q_SLOTS:
         // a, b and an empty row: the desktop tidies after Load, then Save
         // removes the first empty row.
         const QString in = Path(QStringLiteral("in.rpl"));
-        QCOMPARE(Run({QStringLiteral("save"), in}, "a\tA\nb\tB\n\t\n\t\n").code, 0);
+        QVERIFY(WriteFile(in, "a|A\r\nb|B\r\n|\r\n")); // the oldest form keeps an empty row
         QCOMPARE(Run({QStringLiteral("convert"), in, Path(QStringLiteral("out.rpl"))}).code, 0);
         QCOMPARE(Run({QStringLiteral("save"), Path(QStringLiteral("two.rpl"))}, "a\tA\nb\tB\n").code, 0);
         QCOMPARE(ReadFile(Path(QStringLiteral("out.rpl"))), ReadFile(Path(QStringLiteral("two.rpl"))));
