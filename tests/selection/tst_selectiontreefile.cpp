@@ -445,11 +445,13 @@ private Q_SLOTS:
 
     void aDeviceIsReadNoFurtherThanItsSize()
     {
-        // Endless bytes without a signature read as the text form: no line at all.
+        // Endless bytes: a device is no selection tree, and is not read on and on.
         Fixture f;
         f.tree.AddNode(nullptr, QStringLiteral("/"), nkDrive);
-        QVERIFY(LoadSelectionTree(QStringLiteral("/dev/zero"), f.context));
-        QCOMPARE(TreeListing(f.tree), QStringLiteral("[no files tagged]\n"));
+        QVERIFY(!LoadSelectionTree(QStringLiteral("/dev/zero"), f.context));
+        QCOMPARE(TreeListing(f.tree), QStringLiteral("/\n"));
+        QCOMPARE(f.host.messages.size(), 1);
+        QVERIFY(f.host.messages[0].msg.startsWith(QStringLiteral("Error opening /dev/zero")));
     }
 
     void separatorInsideANameSplitsTheRecord()
