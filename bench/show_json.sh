@@ -3,7 +3,7 @@
 #   bench/show_json.sh [ROWS...] [-- WORK_DIR]
 # For each row count, makes a table (the rows of a 155 container, with
 # texts of 20 to 60 bytes), then times and measures:
-#   load   tess32 apply --preview TABLE EMPTY_DIR  (the load; no file to work on)
+#   load   tess32 apply --preview TABLE ONE_FILE  (the load, and one short file)
 #   json   tess32 show --json TABLE > /dev/null
 # and prints wall seconds, peak memory (MB) and the ratios json/load.
 # The memory the report adds is json's peak less load's: it should not grow
@@ -19,7 +19,8 @@ while [ $# -gt 0 ]; do
 done
 [ ${#counts[@]} -gt 0 ] || counts=(100000 250000)
 work=${work:-$(mktemp -d)}
-mkdir -p "$work/empty" "$work/config" "$work/state"
+mkdir -p "$work/config" "$work/state"
+printf 'x\n' >"$work/one.txt"
 export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state"
 
 measure() { # prints "wall rss_mb" of the median of three runs
@@ -39,7 +40,7 @@ for rows in "${counts[@]}"; do
             printf "source text number %d with some words\ttarget %d, a little longer than its source\n", i, i }' |
             "$tess32" save "$table"
     fi
-    read -r lw lm <<<"$(measure "$tess32" apply --preview "$table" "$work/empty")"
+    read -r lw lm <<<"$(measure "$tess32" apply --preview "$table" "$work/one.txt")"
     read -r jw jm <<<"$(measure "$tess32" show --json "$table")"
     awk -v r="$rows" -v lw="$lw" -v lm="$lm" -v jw="$jw" -v jm="$jm" \
         'BEGIN { printf "%8d  %9.2f %8d  %9.2f %8d  %6.2f %8d\n", r, lw, lm, jw, jm, (lw > 0 ? jw / lw : 0), jm - lm }'
