@@ -160,6 +160,8 @@ private Q_SLOTS:
     void lowerPaneLimit_data();
     void lowerPaneLimit();
     void lowerPaneKeptOnResize();
+    void sidePaneWidths_data();
+    void sidePaneWidths();
     void busyStatesSwitchTheirControls_data();
     void busyStatesSwitchTheirControls();
     void treeBusyNests();
@@ -351,6 +353,31 @@ void TestMainWindow::lowerPaneLimit()
     TTess32& window = MakeWindow();
     QCOMPARE(window.LowerPaneMinimum(), 86);
     QCOMPARE(LowerPaneHeight(current, window.LowerPaneMinimum(), client), expected);
+}
+
+void TestMainWindow::sidePaneWidths_data()
+{
+    QTest::addColumn<int>("stored"); // the folder and file list widths; 0: none stored
+    QTest::addColumn<int>("folders");
+    QTest::addColumn<int>("files");
+    QTest::newRow("nothing stored") << 0 << TMainMeasures::kShellSpaceWidth << TMainMeasures::kDPanelWidth;
+    QTest::newRow("stored") << 140 << 140 << 140;
+}
+
+void TestMainWindow::sidePaneWidths()
+{
+    QFETCH(int, stored);
+    QFETCH(int, folders);
+    QFETCH(int, files);
+    if (stored > 0) {
+        Store(QStringLiteral("hidden"), QStringLiteral("dir width"), stored);
+        Store(QStringLiteral("hidden"), QStringLiteral("fil width"), stored);
+    }
+    TTess32& window = MakeWindow();
+    Show();
+    const QList<int> sizes = window.Controls().UpperSplitter->sizes();
+    QCOMPARE(sizes.value(0), folders);
+    QCOMPARE(sizes.value(1), files);
 }
 
 void TestMainWindow::lowerPaneKeptOnResize()

@@ -64,10 +64,10 @@ void RestorePanes(const TMainControls& c, const TMainWindowLayout& layout)
     QList<int> panes = c.UpperSplitter->sizes();
     if (panes.size() == 3) {
         const int total = panes[0] + panes[1] + panes[2];
-        if (layout.dirWidth > 0)
-            panes[0] = layout.dirWidth;
-        if (layout.filWidth > 0)
-            panes[1] = layout.filWidth;
+        // Without stored widths the side panes keep their designed ones: the
+        // panes that replace the placeholders would otherwise leave them narrow.
+        panes[0] = layout.dirWidth > 0 ? layout.dirWidth : TMainMeasures::kShellSpaceWidth;
+        panes[1] = layout.filWidth > 0 ? layout.filWidth : TMainMeasures::kDPanelWidth;
         panes[2] = qMax(total - panes[0] - panes[1], 1);
         c.UpperSplitter->setSizes(panes);
     }
