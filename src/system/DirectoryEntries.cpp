@@ -68,4 +68,56 @@ bool ReadDirectory(const QString& directory, std::vector<TDirEntry>& entries, in
     return true;
 }
 
+bool BrowseDirectory(const QString& directory, const std::function<bool(const TBrowseEntry&)>& visit, int* error,
+                     bool measure)
+{
+    DIR* dir = ::opendir(EncodeFileName(directory).constData());
+    if (!dir) {
+        if (error)
+            *error = errno;
+        return false;
+    }
+    const int fd = ::dirfd(dir);
+    int readError = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            readError = errno;
+            break;
+        }
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        TBrowseEntry item;
+        unsigned char type = entry->d_type;
+        if (measure) {
+            struct stat info;
+            if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                continue; // gone meanwhile
+            type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+            if (type == DT_REG)
+                item.size = qint64(info.st_size);
+        } else if (type == DT_UNKNOWN || type == DT_LNK) {
+            struct stat info;
+            // A dangling link, or an entry gone meanwhile, is neither.
+            type = DT_UNKNOWN;
+            if (::fstatat(fd, name, &info, 0) == 0)
+                type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        item.isDirectory = type == DT_DIR;
+        item.isFile = type == DT_REG;
+        item.name = DecodeFileName(name);
+        if (!visit(item))
+            break;
+    }
+    ::closedir(dir);
+    if (readError != 0) {
+        if (error)
+            *error = readError;
+        return false;
+    }
+    return true;
+}
+
 } // namespace tess

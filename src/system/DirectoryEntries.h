@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace tess {
@@ -22,5 +23,21 @@ struct TDirEntry {
 // errno in *skipped (when given). Any other failure returns false with errno
 // in *error.
 bool ReadDirectory(const QString& directory, std::vector<TDirEntry>& entries, int* error, int* skipped = nullptr);
+
+// An entry as a browser shows it: a link counts as what it leads to.
+struct TBrowseEntry {
+    QString name;
+    bool isDirectory = false;
+    bool isFile = false; // a regular file
+    qint64 size = -1;    // a file's size, when measured
+};
+
+// Calls visit for each entry of the directory ("." and ".." left out, hidden
+// ones kept), with names that keep their exact bytes, until visit returns
+// false. False, with errno in *error, when the directory cannot be read.
+// With measure, links are not followed (a link is then neither directory nor
+// file) and each file's size is read.
+bool BrowseDirectory(const QString& directory, const std::function<bool(const TBrowseEntry&)>& visit,
+                     int* error = nullptr, bool measure = false);
 
 } // namespace tess

@@ -18,6 +18,7 @@ bool LookUpPath(const QString& path, TPathStatus* status, int* error)
         return false;
     }
     status->isDirectory = S_ISDIR(info.st_mode);
+    status->isFile = S_ISREG(info.st_mode);
     status->mode = int(info.st_mode & 07777);
     status->device = quint64(info.st_dev);
     status->inode = quint64(info.st_ino);
@@ -28,6 +29,12 @@ bool IsDirectory(const QString& path)
 {
     TPathStatus status;
     return LookUpPath(path, &status) && status.isDirectory;
+}
+
+bool IsRegularFile(const QString& path)
+{
+    TPathStatus status;
+    return LookUpPath(path, &status) && status.isFile;
 }
 
 } // namespace tess

@@ -8,6 +8,7 @@ namespace tess {
 // What one look at a path tells, links followed.
 struct TPathStatus {
     bool isDirectory = false;
+    bool isFile = false; // a regular file
     int mode = -1; // the permission bits (st_mode & 07777)
     // Which file it is: the same for every name of one file.
     quint64 device = 0;
@@ -21,5 +22,7 @@ bool LookUpPath(const QString& path, TPathStatus* status, int* error = nullptr);
 
 // True when the path names a directory (links followed).
 bool IsDirectory(const QString& path);
+// True when the path names a regular file (links followed).
+bool IsRegularFile(const QString& path);
 
 } // namespace tess

@@ -1,11 +1,14 @@
 #include "system/FileNames.h"
 #include "system/FileIo.h"
 #include "system/DirectoryEntries.h"
+#include "system/FileUrls.h"
 #include "system/PathStatus.h"
 
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,6 +26,9 @@ private Q_SLOTS:
     void shownNamesEscapeRawBytes_data();
     void shownNamesEscapeRawBytes();
     void systemCallsReachRawNames();
+    void fileUrlsKeepEveryByte_data();
+    void fileUrlsKeepEveryByte();
+    void browsingListsRawNamesAndFollowsLinks();
 };
 
 void FileNamesTest::roundTripsEveryByteString_data()
@@ -128,6 +134,72 @@ void FileNamesTest::systemCallsReachRawNames()
     QVERIFY(MakePath(folder + QStringLiteral(u"/sub\xDCE9/deeper"), &error));
     QVERIFY(::access((root + "/d\xe9/sub\xe9/deeper").constData(), F_OK) == 0);
     // QTemporaryDir cannot remove names that are not UTF-8.
+    std::filesystem::remove_all(dir.path().toStdString());
+}
+
+void FileNamesTest::fileUrlsKeepEveryByte_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("plain") << QByteArray("/tmp/a b.txt");
+    QTest::newRow("latin-1 byte") << QByteArray("/tmp/caf\xe9/x");
+    QTest::newRow("percent, hash, question mark") << QByteArray("/tmp/50%#1?.txt");
+    QTest::newRow("utf-8 and a stray byte") << QByteArray("/tmp/\xd0\xbf\xff");
+    QTest::newRow("root") << QByteArray("/");
+}
+
+void FileNamesTest::fileUrlsKeepEveryByte()
+{
+    QFETCH(QByteArray, path);
+    const QString decoded = DecodeFileName(path);
+    const QUrl url = FileUrl(decoded);
+    QVERIFY(url.isLocalFile());
+    // What a drag carries is text: it is read back as another program would.
+    const QUrl carried(QString::fromLatin1(url.toEncoded()));
+    QCOMPARE(EncodeFileName(PathOfFileUrl(carried)), path);
+}
+
+void FileNamesTest::browsingListsRawNamesAndFollowsLinks()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray root = dir.path().toUtf8();
+    QCOMPARE(::mkdir((root + "/d\xe9").constData(), 0755), 0);
+    const int fd = ::open((root + "/f\xff").constData(), O_WRONLY | O_CREAT, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "abc", 3), ssize_t(3));
+    ::close(fd);
+    QCOMPARE(::symlink((root + "/d\xe9").constData(), (root + "/to-dir").constData()), 0);
+    QCOMPARE(::symlink("nowhere", (root + "/dangling").constData()), 0);
+
+    const auto list = [&](bool measure) {
+        QMap<QByteArray, QString> seen; // name -> kind and size
+        const bool ok = BrowseDirectory(
+            dir.path(),
+            [&](const TBrowseEntry& e) {
+                seen.insert(EncodeFileName(e.name), QStringLiteral("%1%2 %3")
+                                                        .arg(e.isDirectory ? QStringLiteral("dir") : QString(),
+                                                             e.isFile ? QStringLiteral("file") : QString())
+                                                        .arg(e.size));
+                return true;
+            },
+            nullptr, measure);
+        return ok ? seen : QMap<QByteArray, QString>();
+    };
+    const QMap<QByteArray, QString> browsed = list(false);
+    QCOMPARE(browsed.value("d\xe9"), QStringLiteral("dir -1"));
+    QCOMPARE(browsed.value("f\xff"), QStringLiteral("file -1"));
+    QCOMPARE(browsed.value("to-dir"), QStringLiteral("dir -1"));
+    QCOMPARE(browsed.value("dangling"), QStringLiteral(" -1"));
+    QCOMPARE(browsed.size(), 4);
+    // Measuring follows no link: a folder is counted once, under its own name.
+    const QMap<QByteArray, QString> measured = list(true);
+    QCOMPARE(measured.value("f\xff"), QStringLiteral("file 3"));
+    QCOMPARE(measured.value("to-dir"), QStringLiteral(" -1"));
+    QCOMPARE(measured.value("d\xe9"), QStringLiteral("dir -1"));
+
+    int error = 0;
+    QVERIFY(!BrowseDirectory(dir.path() + QStringLiteral("/missing"), [](const TBrowseEntry&) { return true; }, &error));
+    QCOMPARE(error, ENOENT);
     std::filesystem::remove_all(dir.path().toStdString());
 }
 

@@ -2,6 +2,8 @@
 #include "TreeBuilder.h"
 
 #include "settings/Options.h"
+#include "system/FileNames.h"
+#include "system/FileUrls.h"
 #include "ui/browse/DirSelect.h"
 #include "ui/browse/FFProp.h"
 #include "ui/browse/PicFileListBox.h"
@@ -14,13 +16,18 @@
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 
+#include <fcntl.h>
+#include <filesystem>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tess;
 using namespace tess::test;
@@ -58,6 +65,7 @@ private Q_SLOTS:
     void fileListKeepsOnlyTheLastFolder();
     void fileListSelectsAnEntryOnceRead();
     void navigationOpensEachLevel();
+    void rawNamesShownEscapedAndDraggedExactly();
     void reReadShowsNewAndGoneFolders();
     void folderTreeModelIsSound();
     void sizeTexts_data();
@@ -170,6 +178,37 @@ void TestBrowse::fileListSelectsAnEntryOnceRead()
     list.SelectEntry(m_dir->path(), QStringLiteral("README.txt"));
     QTRY_VERIFY(!list.Loading());
     QCOMPARE(list.DropNames(), QStringList{"Readme.TXT"});
+}
+
+void TestBrowse::rawNamesShownEscapedAndDraggedExactly()
+{
+    // Names that are not UTF-8, made with the raw system calls.
+    const QByteArray root = m_dir->path().toUtf8();
+    QCOMPARE(::mkdir((root + "/d\xe9").constData(), 0755), 0);
+    QCOMPARE(::mkdir((root + "/d\xe9/inner").constData(), 0755), 0);
+    const int fd = ::open((root + "/d\xe9/caf\xe9.txt").constData(), O_WRONLY | O_CREAT, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    const QString folder = DecodeFileName(root + "/d\xe9");
+
+    TShellView view;
+    QSignalSpy finished(&view, &TShellView::NavigationFinished);
+    view.SetDirectory(folder + QStringLiteral("/inner"));
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(EncodeFileName(view.Directory()), root + "/d\xe9/inner");
+    QCOMPARE(view.currentIndex().parent().data().toString(), QStringLiteral("d\\xE9"));
+
+    TPicFileListBox list;
+    QSignalSpy loaded(&list, &TPicFileListBox::Loaded);
+    list.SetDirectory(folder);
+    QTRY_COMPARE(loaded.count(), 1);
+    QCOMPARE(list.Entries().size(), 2);
+    const QModelIndex file = list.model()->index(0, 0);
+    QCOMPARE(file.data().toString(), QStringLiteral("caf\\xE9.txt"));
+    std::unique_ptr<QMimeData> dragged(list.model()->mimeData({file}));
+    QCOMPARE(dragged->urls().size(), 1);
+    QCOMPARE(EncodeFileName(PathOfFileUrl(dragged->urls().first())), root + "/d\xe9/caf\xe9.txt");
+    std::filesystem::remove_all(m_dir->path().toStdString());
 }
 
 void TestBrowse::navigationOpensEachLevel()

@@ -1,5 +1,7 @@
 #include "ui/browse/BrowsePanes.h"
 
+#include "system/PathStatus.h"
+#include "system/PathUtils.h"
 #include "ui/browse/FFProp.h"
 #include "ui/browse/PicFileListBox.h"
 #include "ui/browse/ShellView.h"
@@ -108,12 +110,14 @@ void TBrowsePanes::ShellSpaceChange(const QString& directory)
 
 void TBrowsePanes::FileListEntryActivated(const QString& name)
 {
-    const QString path = QDir(m_list->Directory()).filePath(name);
-    const QFileInfo info(path);
-    if (info.isFile()) {
+    const QString path = AddPathDelimiter(m_list->Directory()) + name;
+    TPathStatus status;
+    if (!LookUpPath(path, &status))
+        return;
+    if (status.isFile) {
         if (m_open)
             m_open(path);
-    } else if (info.isDir()) {
+    } else if (status.isDirectory) {
         m_tree->SetDirectory(path);
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/browse/FFProp.h"
 
 #include "settings/Options.h"
+#include "system/FileNames.h"
 #include "ui/browse/PidlManager.h"
 #include "ui/browse/PropertyTexts.h"
 #include "ui/browse/SizeThread.h"
@@ -112,12 +113,12 @@ void TFFProp::ShowProperties(const QString& path)
     QString name = info.fileName();
     if (name.isEmpty())
         name = path;
-    findChild<QLabel*>(QStringLiteral("FNName"))->setText(name);
+    findChild<QLabel*>(QStringLiteral("FNName"))->setText(ShownFileName(name));
     findChild<QLabel*>(QStringLiteral("FNSize"))->setText(QStringLiteral("Calculating ..."));
     findChild<QLabel*>(QStringLiteral("FNCreated"))->setText(FormatFolderTime(info.birthTime()));
     findChild<QLabel*>(QStringLiteral("FNAccess"))->setText(FormatFolderTime(info.lastRead()));
     findChild<QLabel*>(QStringLiteral("FNWrite"))->setText(FormatFolderTime(info.lastModified()));
-    findChild<QLabel*>(QStringLiteral("FNPhysical"))->setText(QDir::toNativeSeparators(path));
+    findChild<QLabel*>(QStringLiteral("FNPhysical"))->setText(ShownFileName(path));
     QIcon icon = QFileIconProvider().icon(info);
     if (icon.isNull())
         icon = TPidlManager::Instance().FolderIcon();

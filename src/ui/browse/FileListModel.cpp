@@ -1,5 +1,9 @@
 #include "ui/browse/FileListModel.h"
 
+#include "system/FileNames.h"
+#include "system/FileUrls.h"
+#include "system/PathUtils.h"
+
 #include <QDir>
 #include <QMimeData>
 #include <QUrl>
@@ -37,7 +41,7 @@ QVariant TFileListModel::data(const QModelIndex& index, int role) const
     const TFileListEntry& entry = m_entries[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-        return entry.name;
+        return ShownFileName(entry.name);
     case Qt::DecorationRole:
         // Asked for the rows on screen only: the icons of a large folder
         // are never all looked up.
@@ -64,9 +68,9 @@ QMimeData* TFileListModel::mimeData(const QModelIndexList& indexes) const
     QModelIndexList sorted = indexes;
     std::sort(sorted.begin(), sorted.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     QList<QUrl> urls;
-    const QDir directory(m_directory);
+    const QString directory = AddPathDelimiter(m_directory);
     for (const QModelIndex& index : std::as_const(sorted))
-        urls << QUrl::fromLocalFile(directory.filePath(m_entries[size_t(index.row())].name));
+        urls << FileUrl(directory + m_entries[size_t(index.row())].name);
     auto* mime = new QMimeData;
     mime->setUrls(urls);
     return mime;

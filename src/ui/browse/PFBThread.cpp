@@ -1,10 +1,8 @@
 #include "ui/browse/PFBThread.h"
 
 #include "selection/WildcardMask.h"
+#include "system/DirectoryEntries.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
@@ -46,25 +44,20 @@ std::vector<TFileListEntry> TPFBThread::ReadEntries(const QString& directory, co
     std::vector<TFileListEntry> files;
     std::vector<TFileListEntry> folders;
     bool told = false;
-    QDirIterator it(directory, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        if (stop)
-            return {};
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString name = it.fileName();
-        if (info.isDir()) {
-            folders.push_back({name, true});
-        } else if (info.isFile()
+    BrowseDirectory(directory, [&](const TBrowseEntry& entry) {
+        if (entry.isDirectory) {
+            folders.push_back({entry.name, true});
+        } else if (entry.isFile
                    && std::any_of(patterns.begin(), patterns.end(),
-                                  [&name](const TWildcardMask& mask) { return mask.Matches(name); })) {
-            files.push_back({name, false});
+                                  [&entry](const TWildcardMask& mask) { return mask.Matches(entry.name); })) {
+            files.push_back({entry.name, false});
         }
         if (!told && working && files.size() + folders.size() > kWorkingThreshold) {
             told = true;
             working();
         }
-    }
+        return !stop;
+    });
     if (stop)
         return {};
     SortByName(files);

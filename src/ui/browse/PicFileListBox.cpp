@@ -3,6 +3,7 @@
 #include "ui/browse/FileListDelegate.h"
 #include "ui/browse/FileListModel.h"
 #include "ui/browse/PFBThread.h"
+#include "system/PathStatus.h"
 
 #include <QDrag>
 #include <QMouseEvent>
@@ -36,7 +37,7 @@ TPicFileListBox::~TPicFileListBox()
 
 void TPicFileListBox::SetDirectory(const QString& directory)
 {
-    if (directory == m_directory || !QFileInfo(directory).isDir())
+    if (directory == m_directory || !IsDirectory(directory))
         return;
     m_directory = directory;
     Refresh();

@@ -1,9 +1,9 @@
 #include "ui/browse/PopThread.h"
 
+#include "system/DirectoryEntries.h"
+#include "system/PathUtils.h"
+
 #include <QCollator>
-#include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -36,16 +36,14 @@ void TPopThread::Ask(quint64 ticket, const QString& path)
 bool TPopThread::ReadFolders(const QString& path, const std::atomic<bool>& stop, QList<TFolderEntry>& out)
 {
     out.clear();
-    const QFileInfo folder(path);
-    if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable())
+    const QString prefix = AddPathDelimiter(path);
+    const bool read = BrowseDirectory(path, [&](const TBrowseEntry& entry) {
+        if (entry.isDirectory)
+            out.push_back({entry.name, prefix + entry.name});
+        return !stop;
+    });
+    if (!read || stop)
         return false;
-    QDirIterator it(path, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        if (stop)
-            return false;
-        it.next();
-        out.push_back({it.fileName(), it.filePath()});
-    }
     // Sort keys make a large folder cheap to order.
     QCollator collator;
     std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;

@@ -1,5 +1,6 @@
 #include "ui/browse/ShellModel.h"
 
+#include "system/FileNames.h"
 #include "ui/browse/PidlManager.h"
 #include "ui/tree/ShellGlyphArt.h"
 #include "ui/tree/TreeGlyphs.h"
@@ -51,6 +52,7 @@ std::unique_ptr<TShellItem> TShellModel::MakeItem(TShellItem* parent, TShellItem
 std::unique_ptr<TShellItem> TShellModel::MakeFolder(TShellItem* parent, const QString& name, const QString& path)
 {
     auto item = MakeItem(parent, TShellItem::Kind::Folder, name, path);
+    item->displayName = ShownFileName(name);
     const auto [image, selected] = TPidlManager::Instance().FolderImages(path);
     item->image = image;
     item->selectedImage = selected;
@@ -227,7 +229,7 @@ QVariant TShellModel::data(const QModelIndex& index, int role) const
             return {};
         return TTreeGlyphs::ItemIcon(item->image, item->selectedImage);
     case Qt::ToolTipRole:
-        return item->parsingName.isEmpty() ? QVariant() : QVariant(item->parsingName);
+        return item->parsingName.isEmpty() ? QVariant() : QVariant(ShownFileName(item->parsingName));
     default:
         return {};
     }

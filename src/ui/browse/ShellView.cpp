@@ -1,5 +1,7 @@
 #include "ui/browse/ShellView.h"
 
+#include "system/FileUrls.h"
+#include "system/PathStatus.h"
 #include "ui/browse/PidlManager.h"
 #include "ui/browse/PopThread.h"
 #include "ui/browse/ShellModel.h"
@@ -171,7 +173,7 @@ void TShellView::currentChanged(const QModelIndex& current, const QModelIndex& p
 
 void TShellView::SetDirectory(const QString& path)
 {
-    if (path.isEmpty() || path == Directory() || !QFileInfo(path).isDir())
+    if (path.isEmpty() || path == Directory() || !IsDirectory(path))
         return;
     if (m_navigating) {
         m_pendingDirectory = path;
@@ -256,7 +258,7 @@ void TShellView::NavEnd()
         m_nav = nullptr;
     }
     const QString pending = std::exchange(m_pendingDirectory, QString());
-    if (!pending.isEmpty() && pending != Directory() && QFileInfo(pending).isDir()) {
+    if (!pending.isEmpty() && pending != Directory() && IsDirectory(pending)) {
         StartNavigation(pending);
         if (m_navigating)
             return;
@@ -306,10 +308,10 @@ void TShellView::mouseReleaseEvent(QMouseEvent* event)
 void TShellView::StartDrag()
 {
     const QString directory = Directory();
-    if (directory.isEmpty() || !QFileInfo(directory).isDir())
+    if (directory.isEmpty() || !IsDirectory(directory))
         return;
     auto* mime = new QMimeData;
-    mime->setUrls({QUrl::fromLocalFile(directory)});
+    mime->setUrls({FileUrl(directory)});
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
     drag->setPixmap(m_model->data(currentIndex(), Qt::DecorationRole).value<QIcon>().pixmap(16, 16));

@@ -1,8 +1,9 @@
 #include "ui/browse/SizeThread.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
+#include "system/DirectoryEntries.h"
+#include "system/PathUtils.h"
+
+#include <QStringList>
 
 namespace tess {
 
@@ -23,21 +24,33 @@ namespace {
 void Walk(const QString& path, const std::atomic<bool>& stop, TSizeThread::Totals& totals,
           const std::function<void(const TSizeThread::Totals&)>& progress)
 {
-    QDirIterator it(path, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    while (it.hasNext() && !stop) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        if (info.isDir()) {
-            Walk(info.filePath(), stop, totals, progress);
-            if (stop)
-                return;
-            ++totals.folders;
-            if (progress)
-                progress(totals);
-        } else if (info.isFile()) {
-            totals.bytes += info.size();
-            ++totals.files;
-        }
+    // Folders are walked after the listing, so that one directory is open
+    // at a time however deep the tree.
+    QStringList folders;
+    const QString prefix = AddPathDelimiter(path);
+    BrowseDirectory(
+        path,
+        [&](const TBrowseEntry& entry) {
+            if (entry.name.startsWith(QLatin1Char('.')))
+                return !stop;
+            if (entry.isDirectory) {
+                folders << prefix + entry.name;
+            } else if (entry.isFile) {
+                totals.bytes += entry.size;
+                ++totals.files;
+            }
+            return !stop;
+        },
+        nullptr, true);
+    for (const QString& folder : std::as_const(folders)) {
+        if (stop)
+            return;
+        Walk(folder, stop, totals, progress);
+        if (stop)
+            return;
+        ++totals.folders;
+        if (progress)
+            progress(totals);
     }
 }
 

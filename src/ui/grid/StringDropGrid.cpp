@@ -4,6 +4,8 @@
 #include "containers/ReplacementContainer.h"
 #include "engine/ReplTable.h"
 #include "system/CurrentFiles.h"
+#include "system/FileUrls.h"
+#include "system/PathStatus.h"
 #include "system/Host.h"
 #include "system/RunFlags.h"
 #include "ui/grid/GridMenu.h"
@@ -471,8 +473,8 @@ TStringDropGrid::DropKind TStringDropGrid::Classify(const QDropEvent* event, QSt
     const QList<QUrl> urls = mime->urls();
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return DropKind::None;
-    const QString path = urls.first().toLocalFile();
-    if (!QFileInfo(path).isFile())
+    const QString path = PathOfFileUrl(urls.first());
+    if (!IsRegularFile(path))
         return DropKind::None;
     if (fileName)
         *fileName = path;

@@ -7,6 +7,7 @@
 #include "selection/NodeRecords.h"
 #include "selection/SelectionTreeFile.h"
 #include "selection/TagTree.h"
+#include "system/FileUrls.h"
 #include "system/Host.h"
 #include "ui/dialogs/StatusForm.h"
 #include "ui/tree/DropSource.h"
@@ -32,8 +33,9 @@ QStringList LocalPaths(const QMimeData* mime)
     if (!mime || !mime->hasUrls())
         return paths;
     for (const QUrl& url : mime->urls()) {
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            paths << url.toLocalFile();
+        const QString path = PathOfFileUrl(url);
+        if (!path.isEmpty())
+            paths << path;
     }
     return paths;
 }
