@@ -13,6 +13,7 @@
 // times of opening the folders that hold files (HalfExpand), marking every
 // file as the replacements operation does, giving a loaded tree its glyphs,
 // sorting and clearing the full tree with the view attached.
+#include "HoldUpMeter.h"
 #include "ScriptedHost.h"
 
 #include "containers/Workspace.h"
@@ -87,25 +88,6 @@ bool Generate(const QString& root, int files, int directories)
     }
     return true;
 }
-
-// The longest gap between two turns of the event loop while it runs.
-class HoldUpMeter {
-public:
-    HoldUpMeter()
-    {
-        m_ticker.setInterval(2);
-        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
-            longest = std::max(longest, m_since.restart());
-        });
-        m_since.start();
-        m_ticker.start();
-    }
-    qint64 longest = 0;
-
-private:
-    QTimer m_ticker;
-    QElapsedTimer m_since;
-};
 
 void ShellDrop(TDropView& view, const QString& path)
 {
