@@ -215,7 +215,7 @@ void TestBrowse::navigationOpensEachLevel()
 {
     const QString deep = m_dir->filePath(QStringLiteral("src/lib/core"));
     QVERIFY(QDir().mkpath(deep));
-    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("src/doc"))));
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("src/doc/manual"))));
 
     TShellView view;
     QSignalSpy changed(&view, &TShellView::DirectoryChanged);
@@ -252,6 +252,15 @@ void TestBrowse::navigationOpensEachLevel()
     view.SetDirectory(other);
     QTRY_COMPARE(finished.count(), 2);
     QCOMPARE(view.Directory(), other);
+
+    // Opening a folder by hand selects it, and says so.
+    const QModelIndex manual = model->index(0, 0, view.currentIndex());
+    QVERIFY(model->ItemOf(manual)->HasPlaceholder());
+    const int told = changed.count();
+    view.expand(manual);
+    QTRY_COMPARE(view.currentIndex(), manual);
+    QCOMPARE(changed.count(), told + 1);
+    QCOMPARE(changed.last().first().toString(), m_dir->filePath(QStringLiteral("src/doc/manual")));
 }
 
 void TestBrowse::reReadShowsNewAndGoneFolders()

@@ -124,7 +124,10 @@ void TShellView::Opened(const QModelIndex& index)
     if (m_navigating || !item || !item->HasPlaceholder())
         return;
     ReadChildren(item);
+    // The opened folder becomes the selected one, and what follows the tree
+    // (the file list) follows it there.
     Select(index);
+    Q_EMIT DirectoryChanged(Directory());
 }
 
 void TShellView::Refresh()
