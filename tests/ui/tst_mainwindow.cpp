@@ -188,8 +188,10 @@ private Q_SLOTS:
     void fileFlagCommands();
     void gridSaveAndLoadReachTheirCommands();
     void commandsFollowWhatOthersChanged();
+    void hoverOverTheTreeShowsWhereFilesGo_data();
     void hoverOverTheTreeShowsWhereFilesGo();
     void redirectSetShownSavedAndHonoured();
+    void enterOpensAndAltEnterRedirects();
     void browsingPanesFollowEachOther();
 
 private:
@@ -1086,10 +1088,21 @@ void TestMainWindow::commandsFollowWhatOthersChanged()
         QStringLiteral("These statistics are relevant of the latest replacements operation")));
 }
 
+void TestMainWindow::hoverOverTheTreeShowsWhereFilesGo_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    // The byte 0xE9 of a name that is not UTF-8.
+    QTest::newRow("stray byte") << QStringLiteral(u"caf\xDCE9.txt") << QStringLiteral("caf\\xE9.txt");
+    QTest::newRow("plain") << QStringLiteral("a.txt") << QStringLiteral("a.txt");
+}
+
 void TestMainWindow::hoverOverTheTreeShowsWhereFilesGo()
 {
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
     TTess32& window = MakeWindow();
-    const QString file = m_dir->filePath(QStringLiteral("a.txt"));
+    const QString file = m_dir->filePath(name);
     TTreeNode* node = TagPath(window.Work().tree, file);
     window.Work().files.treeFile = m_dir->filePath(QStringLiteral("list.dir"));
     Show();
@@ -1097,9 +1110,43 @@ void TestMainWindow::hoverOverTheTreeShowsWhereFilesGo()
     view->expandAll();
     const QModelIndex index = view->TreeModel()->IndexOf(node);
     QVERIFY(index.isValid());
+    // From elsewhere: a move to where the pointer already is brings no event.
+    QTest::mouseMove(view->viewport(), view->viewport()->rect().bottomRight() - QPoint(2, 2));
     QTest::mouseMove(view->viewport(), view->visualRect(index).center());
-    QTRY_COMPARE(window.Controls().StatusBar1->StatusText(0), file);
+    QTRY_COMPARE(window.Controls().StatusBar1->StatusText(0), m_dir->filePath(shown));
     QCOMPARE(window.Controls().StatusBar1->StatusText(1), QStringLiteral("list.dir"));
+}
+
+void TestMainWindow::enterOpensAndAltEnterRedirects()
+{
+    const QString file = m_dir->filePath(QStringLiteral("src/one.txt"));
+    TTess32& window = MakeWindow();
+    TTagTree& tree = window.Work().tree;
+    TTreeNode* folder = TagPath(tree, file)->Parent();
+    window.Commands().tree->UpdateTreeCommands();
+    Show();
+    TDropView* view = window.Controls().TreeView1;
+    view->setCurrentIndex(view->TreeModel()->IndexOf(folder));
+    view->setFocus();
+    const bool open = folder->Expanded();
+
+    // Enter opens or closes the selected node, twice back to where it was.
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(folder->Expanded(), !open);
+    QTest::keyClick(view, Qt::Key_Enter);
+    QCOMPARE(folder->Expanded(), open);
+
+    // Alt+Enter asks where the folder's files go.
+    const QString out = m_dir->path();
+    QTimer::singleShot(0, [out] {
+        auto* dialog = qobject_cast<TDirSelect*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->SelEdit()->setText(out);
+        dialog->accept();
+    });
+    QTest::keyClick(view, Qt::Key_Return, Qt::AltModifier);
+    QCOMPARE(folder->Data()->Redirect, out);
+    QCOMPARE(folder->Expanded(), open);
 }
 
 void TestMainWindow::redirectSetShownSavedAndHonoured()

@@ -1,5 +1,7 @@
 #include "ui/main/StatusPanels.h"
 
+#include "system/FileNames.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -37,10 +39,12 @@ TStatusPanels::TStatusPanels(QWidget* parent) : QStatusBar(parent)
     connect(this, &QStatusBar::messageChanged, this, &TStatusPanels::TakeMessage);
 }
 
-void TStatusPanels::SetStatusText(int panel, const QString& text)
+void TStatusPanels::SetStatusText(int panel, const QString& given)
 {
     if (panel < 0 || panel > 2)
         return;
+    // Paths in the panels show the bytes of a name that is not UTF-8 as \xHH.
+    const QString text = ShownText(given);
     QLabel* label = m_panels[panel];
     // The whole text stays readable in the tooltip when the panel cuts it.
     const QString shown = label->fontMetrics().elidedText(text, panel == 0 ? Qt::ElideMiddle : Qt::ElideRight,

@@ -7,6 +7,7 @@
 #include "selection/NodeRecords.h"
 #include "selection/SelectionTreeFile.h"
 #include "selection/TagTree.h"
+#include "system/FileNames.h"
 #include "system/FileUrls.h"
 #include "system/Host.h"
 #include "ui/dialogs/StatusForm.h"
@@ -462,8 +463,9 @@ void TDropView::RunShellDrop(const QStringList& paths, Qt::KeyboardModifiers mod
 // ---------------------------------------------------------------------------
 // The view follows the tree and tells it what the user did
 
-void TDropView::ShowStatusText(const QString& text, bool toStatusBar)
+void TDropView::ShowStatusText(const QString& given, bool toStatusBar)
 {
+    const QString text = ShownText(given);
     // Nothing is shown before the tree has its window.
     if (!testAttribute(Qt::WA_WState_Created))
         return;
