@@ -23,13 +23,17 @@ std::optional<int> ParseApplyArgs(const QStringList& args, TOptions& options, Ap
 {
     bool log = options.Log.create;
     bool backupsBeside = false;
-    const std::array<Switch, 15> switches{{
+    // A script's literal tables keep their meaning whatever the desktop
+    // program stored: expressions only when asked for.
+    options.Repl.assumeRegexp = false;
+    const std::array<Switch, 16> switches{{
         {"preview", &a.preview},
         {"recurse", &a.recurse},
         {"sorted", &options.sortedTaggedList},
         {"case-sensitive", &options.Repl.caseSensitive},
         {"whole-words", &options.Repl.wholeWordsOnly},
         {"include-source", &options.Repl.includeSource},
+        {"regex", &options.Repl.assumeRegexp},
         {"prompt", &options.Repl.replacePrompt},
         {"yes", &a.yes},
         {"overwrite-backups", &options.Repl.overwriteBackups},

@@ -6,8 +6,8 @@ TOperationOptions OperationOptionsOf(const TOptions& options)
 {
     const TReplOptions& repl = options.Repl;
     TOperationOptions values;
-    values.match = {repl.caseSensitive, repl.wholeWordsOnly, repl.replacePrompt, repl.includeSource};
-    values.assumeRegexp = repl.assumeRegexp;
+    values.match = {repl.caseSensitive, repl.wholeWordsOnly, repl.replacePrompt, repl.includeSource,
+                    repl.assumeRegexp};
     values.file.warnIfBinary = repl.warnIfBinary;
     values.file.createBackups = repl.createBackups;
     values.file.alwaysCreateBackups = repl.alwaysCreateBackups;

@@ -11,6 +11,8 @@ struct TMatchOptions {
     bool wholeWords = false;    // `whole words only`
     bool prompt = false;        // `replace prompt`
     bool includeSource = false; // `include source`
+    // Sources are regular expressions, targets may name their groups.
+    bool regex = false; // `assume regexp` (the desktop) or --regex
 };
 
 // The part of the operation state that row matching reads and writes.

@@ -28,7 +28,6 @@ struct TFileOptions {
 // made: a run never sees the options change under it.
 struct TOperationOptions {
     TMatchOptions match;
-    bool assumeRegexp = false; // shown in the job header
     TFileOptions file;
     TLogOptions log;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/FileProcessor.h"
 #include "engine/ReadAhead.h"
+#include "engine/RegexRows.h"
 #include "engine/ReplTable.h"
 #include "engine/RowApplier.h"
 #include "engine/TaggedFiles.h"
@@ -19,6 +20,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <optional>
 #include <exception>
 
 namespace tess {
@@ -85,6 +87,20 @@ bool TReplaceOperation::ValidateJob()
         }
         anyApplies = anyApplies || (m_table.IsEnabled(row) && !m_table.IsRowEmpty(row));
     }
+    // An expression that cannot be used refuses the job before any file is
+    // touched: halfway through, the files done would hold some rows' work.
+    if (m_options.match.regex && anyApplies) {
+        TRegexRows rows;
+        if (const std::optional<TRegexRowError> error = rows.Compile(m_table, m_options.match)) {
+            m_host.ShowMsg(QStringLiteral("Row %1 cannot be used as a regular expression.").arg(error->row),
+                           QStringLiteral("Regular expression of %1. Correct the row, or turn regular expressions "
+                                          "off, and try again. No file has been touched.")
+                               .arg(error->Text()),
+                           mkError, mbOK, QString());
+            m_log.WriteLine("     error, regular expression of " + error->Text().toLocal8Bit() + ".");
+            return false;
+        }
+    }
     return anyApplies;
 }
 
@@ -94,7 +110,7 @@ void TReplaceOperation::WriteJobHeader()
     const TMatchOptions& match = m_options.match;
     m_log.WriteLine("     replacements: " + Number(m_table.DataRowCount()) + ", interline: "
                     + Number(m_table.CountSplitRows()));
-    m_log.WriteLine("     assume regular exp  : " + YesNo(m_options.assumeRegexp));
+    m_log.WriteLine("     assume regular exp  : " + YesNo(match.regex));
     m_log.WriteLine("     case sensitive      : " + YesNo(match.caseSensitive));
     m_log.WriteLine("     prompt on replace   : " + YesNo(match.prompt));
     m_log.WriteLine("     whole words only    : " + YesNo(match.wholeWords));

@@ -54,6 +54,10 @@ qsizetype TRowApplier::CountAllRows(const QByteArray& text, TScanResult* scanned
 
 void TRowApplier::Apply(const QByteArray& text, TScanResult* scanned, QByteArray* result, qsizetype& size)
 {
+    if (m_options.regex) {
+        ApplyRegex(text, scanned, result, size);
+        return;
+    }
     const bool planned = m_usePrefilter && m_table.DataRowCount() >= m_prefilterThreshold;
     bool positions = false;
     if (planned) {

@@ -2,6 +2,7 @@
 
 #include "engine/MatchState.h"
 #include "engine/PatternScanner.h"
+#include "engine/RegexRows.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -56,6 +57,20 @@ public:
     void SetPrefilterThreshold(int rows) { m_prefilterThreshold = rows; }
 
 private:
+    // Rows as regular expressions: each in table order over the text as the
+    // rows before it left it, Perl's global replacement; a row whose literal
+    // the text lacks is passed over.
+    void ApplyRegex(const QByteArray& text, TScanResult* scanned, QByteArray* result, qsizetype& size);
+    QByteArray ApplyRegexRow(const QByteArray& text, TRegexRows::Row& row);
+    // Compiles the rows anew when the table or the options changed; throws
+    // when one cannot be compiled (the job's validation refuses that first).
+    TRegexRows& RegexRows();
+    std::unique_ptr<TRegexRows> m_regex;
+    quint64 m_regexRevision = 0;
+    TMatchOptions m_regexOptions;
+    std::vector<bool> m_literalFound;
+    QByteArray m_expanded, m_expandedEnd;
+
     // clang-format off
     enum class Decision { Replace, Leave };
     // clang-format on

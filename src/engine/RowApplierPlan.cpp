@@ -106,6 +106,11 @@ void TRowApplier::PlanRows()
 
 std::shared_ptr<const TPatternScanner> TRowApplier::ScannerForFiles()
 {
+    if (m_options.regex) {
+        // Worth it only when a file without the literals is known to stay.
+        const TRegexRows& rows = RegexRows();
+        return rows.AllHaveLiterals() && rows.Scanner().Count() > 0 ? rows.SharedScanner() : nullptr;
+    }
     if (!m_usePrefilter || m_table.DataRowCount() < m_prefilterThreshold)
         return nullptr;
     PlanRows();
@@ -149,6 +154,15 @@ bool TRowApplier::ScanFile(const QByteArray& text, TScanResult* scanned, bool* z
     scanned->scanner.reset();
     scanned->occurrences.clear();
     scanned->complete = false;
+    if (m_options.regex) {
+        const TRegexRows& rows = RegexRows();
+        if (!rows.AllHaveLiterals() || rows.Scanner().Count() == 0 || text.size() >= qsizetype(UINT32_MAX))
+            return false;
+        scanned->scanner = rows.SharedScanner();
+        scanned->complete = rows.Scanner().Scan(text, 0, scanned->occurrences,
+                                                TPatternScanner::OccurrenceLimit(text.size()), zeroByte);
+        return true;
+    }
     if (!m_usePrefilter || m_table.DataRowCount() < m_prefilterThreshold || text.size() >= qsizetype(UINT32_MAX))
         return false;
     PlanRows();

@@ -107,6 +107,45 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(Path(QStringLiteral("a.txt"))), after);
     }
 
+    // Expressions only with --regex: a stored desktop setting never turns a
+    // script's literal rows into expressions.
+    void expressionsOnlyWithTheFlag_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QStringList>("flags");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray on = "[replacements]\nassume%20regexp=1\n";
+        QTest::newRow("stored, no flag") << on << QStringList{} << QByteArray("cat [$1]");
+        QTest::newRow("not stored, no flag") << QByteArray() << QStringList{} << QByteArray("cat [$1]");
+        QTest::newRow("--regex") << QByteArray() << QStringList{"--regex"} << QByteArray("[a] c(.)t");
+        QTest::newRow("--no-regex") << on << QStringList{"--regex", "--no-regex"} << QByteArray("cat [$1]");
+    }
+    void expressionsOnlyWithTheFlag()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QStringList, flags);
+        QFETCH(QByteArray, after);
+        if (!stored.isEmpty())
+            StoreSettings(stored);
+        WriteFile(Path(QStringLiteral("a.txt")), "cat c(.)t");
+        Run(QStringList{QStringLiteral("apply")} + flags
+            + QStringList{QStringLiteral("-r"), QStringLiteral("c(.)t"), QStringLiteral("[$1]"),
+                          Path(QStringLiteral("a.txt"))});
+        QCOMPARE(ReadFile(Path(QStringLiteral("a.txt"))), after);
+    }
+
+    void invalidExpressionFailsTheRunUntouched()
+    {
+        WriteFile(Path(QStringLiteral("a.txt")), "a[b");
+        const CliResult result = Run({QStringLiteral("apply"), QStringLiteral("--regex"), QStringLiteral("-r"),
+                                      QStringLiteral("a[b"), QStringLiteral("x"), Path(QStringLiteral("a.txt"))});
+        QVERIFY(result.code != 0);
+        QVERIFY2(result.err.contains("row 1: missing terminating ] for character class at offset 3"),
+                 result.err.constData());
+        QCOMPARE(ReadFile(Path(QStringLiteral("a.txt"))), QByteArray("a[b"));
+        QVERIFY(!QFileInfo::exists(Path(QStringLiteral("a.txt.TSP"))));
+    }
+
     void backupFlagsOverrideTheStoredOptions()
     {
         // Stored: number the backups, and keep a log.

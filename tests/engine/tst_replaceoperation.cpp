@@ -616,6 +616,62 @@ private Q_SLOTS:
         QVERIFY(!job.table.IsRowEmpty(job.table.LastRow() - 1) || job.table.LastRow() == 1);
     }
 
+    // Expression rows over real files: the literals each row needs let the
+    // files without them pass unread by the rows, with the same results.
+    void expressionRowsOverFiles_data()
+    {
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("go") << false;
+        QTest::newRow("preview") << true;
+    }
+    void expressionRowsOverFiles()
+    {
+        QFETCH(bool, preview);
+        Job job;
+        job.options.match.regex = true;
+        job.options.log.header = true;
+        job.options.log.timings = false;
+        job.Row(1, R"(colou?r\b)", "hue");
+        job.Row(2, R"(^(\w+)=(\d+)$)", "$2=$1");
+        job.Tag(QStringLiteral("a.txt"), "colour color\r\nk=1\nkk=22\r\n");
+        job.Tag(QStringLiteral("b.txt"), "nothing to see");
+        job.Run(preview);
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("a.txt"))),
+                 preview ? QByteArray("colour color\r\nk=1\nkk=22\r\n") : QByteArray("hue hue\r\n1=k\nkk=22\r\n"));
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("b.txt"))), QByteArray("nothing to see"));
+        QCOMPARE(job.totalReplaced, qint64(3));
+        QCOMPARE(job.table.Row(1).Replaced, qint64(2));
+        QCOMPARE(job.table.Row(2).Replaced, qint64(1));
+        QVERIFY(ReadFile(job.options.log.logFile).contains("     assume regular exp  : Yes\r\n"));
+    }
+
+    // An expression that cannot be used refuses the job before any file is
+    // touched, naming the row, the library's message and the offset.
+    void invalidExpressionRefusesTheJob()
+    {
+        Job job;
+        job.options.match.regex = true;
+        job.Row(1, "a", "b");
+        job.Row(2, "(x", "y");
+        job.Tag(QStringLiteral("f.txt"), "a (x");
+        job.Run();
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("f.txt"))), QByteArray("a (x"));
+        QVERIFY(!QFileInfo::exists(job.Path(QStringLiteral("f.txt.TSP"))));
+        QCOMPARE(job.host.messages.size(), 1);
+        QCOMPARE(job.host.messages[0].msg, QStringLiteral("Row 2 cannot be used as a regular expression."));
+        QVERIFY2(job.host.messages[0].comment.contains(
+                     QStringLiteral("row 2: missing closing parenthesis at offset 2")),
+                 qPrintable(job.host.messages[0].comment));
+        QVERIFY(job.LogLines().contains(
+            "     error, regular expression of row 2: missing closing parenthesis at offset 2."));
+        QCOMPARE(job.table.Row(1).Found, qint64(0));
+        // Literal rows take the same text as it stands.
+        job.options.match.regex = false;
+        job.host.messages.clear();
+        job.Run();
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("f.txt"))), QByteArray("b y"));
+    }
+
     void binaryFilesAreRefused()
     {
         Job job;

@@ -35,6 +35,8 @@ public:
     virtual void SplitJoin() = 0;  // SBRpSplitLeft, JoinSplitMenu
     // The caption the split/join menu item shows for the current row: "&Join" or "&Split".
     virtual QString SplitJoinCaption() const = 0;
+    // The rows are regular expressions: the grid says so in its header.
+    virtual void ShowExpressionRows(bool on) = 0;
 
     // The clipboard commands of the "&Edit" menu, on the editor's text.
     virtual void Cut() = 0;

@@ -56,6 +56,11 @@ void TGridRowCommands::PlaceEditorOnFirstCell()
     m_grid.PlaceEditorOnFirstCell();
 }
 
+void TGridRowCommands::ShowExpressionRows(bool on)
+{
+    m_grid.SetExpressionRows(on);
+}
+
 TGridRowCommands::RowState TGridRowCommands::CurrentRowState() const
 {
     const TReplTable& table = m_grid.Table();

@@ -42,6 +42,7 @@ public:
     // stays, hidden).
     void SplitJoin() override;
     QString SplitJoinCaption() const override;
+    void ShowExpressionRows(bool on) override;
     // The hint of the split button for the current row.
     QString SplitButtonHint() const;
 

@@ -34,6 +34,7 @@ namespace {
 constexpr int kRowPitch = TStringDropGrid::kRowHeight + TStringDropGrid::kGridLineWidth;
 
 const QColor kNavy(0x00, 0x00, 0x80);
+const QColor kMaroon(0x80, 0x00, 0x00); // the header over regular expressions
 const QColor kSilver(0xC0, 0xC0, 0xC0);
 const QColor kGray(0x80, 0x80, 0x80);
 
@@ -265,6 +266,12 @@ void TStringDropGrid::paintEvent(QPaintEvent*)
     }
 }
 
+void TStringDropGrid::SetExpressionRows(bool on)
+{
+    m_expressionRows = on;
+    viewport()->update();
+}
+
 void TStringDropGrid::PaintCell(QPainter& painter, int col, int row)
 {
     const QRect cell = CellRect(col, row);
@@ -275,7 +282,7 @@ void TStringDropGrid::PaintCell(QPainter& painter, int col, int row)
     const int R = L + cell.width();
     const int B = T + cell.height();
     const bool header = row == 0;
-    const QColor brush = header ? kNavy : (m_table.IsEnabled(row) ? kSilver : kGray);
+    const QColor brush = header ? (m_expressionRows ? kMaroon : kNavy) : (m_table.IsEnabled(row) ? kSilver : kGray);
     painter.setFont(header ? m_headerFont : m_gridFont);
     const qreal ascent = header ? QFontMetricsF(m_headerFont).ascent() : m_textAscent;
 
@@ -299,7 +306,9 @@ void TStringDropGrid::PaintCell(QPainter& painter, int col, int row)
     const CellPart second = col == 0 ? CellPart::SourceEnd : CellPart::TargetEnd;
     if (header || !IsCellSplit(col, row)) {
         box(L - 1, R + 1);
-        const QByteArray bytes = m_table.Text(row, first);
+        QByteArray bytes = m_table.Text(row, first);
+        if (header && m_expressionRows)
+            bytes = col == 0 ? "Replace from (regular expression):" : "Replace with ($1, ${name}, $$):";
         if (header) {
             const int width = QFontMetrics(m_headerFont).horizontalAdvance(DisplayText(bytes));
             text(bytes, L + (ColWidth(0) - width) / 2, T - 1, cell);
@@ -422,6 +431,11 @@ void TStringDropGrid::mouseMoveEvent(QMouseEvent* event)
     if (const std::optional<QPoint> cell = CellAt(event->position().toPoint()); cell && cell->y() == 0) {
         hint = cell->x() == 0 ? QStringLiteral("enter text you wish to replace")
                               : QStringLiteral("enter text you wish to replace with");
+        if (m_expressionRows) {
+            hint = cell->x() == 0 ? QStringLiteral("enter a regular expression to replace (^ and $ at every line)")
+                                  : QStringLiteral("enter the replacement: $0 to $9 and ${name} insert groups, $$ a "
+                                                   "dollar sign");
+        }
     }
     viewport()->setToolTip(hint);
     QAbstractScrollArea::mouseMoveEvent(event);

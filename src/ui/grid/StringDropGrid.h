@@ -119,6 +119,10 @@ public:
     // Inserts a default row at the index (refused on the editor's row).
     void InsertGridRow(int row);
 
+    // The rows are regular expressions: the header says so, in another colour.
+    void SetExpressionRows(bool on);
+    bool ExpressionRows() const { return m_expressionRows; }
+
     // Runs a step, reporting a failure through the host's exception reporter.
     template <typename F>
     void Guarded(F&& step);
@@ -166,6 +170,7 @@ private:
     int m_currentCol = 0;
     int m_currentRow = 1;
     int m_noTidy = 0;
+    bool m_expressionRows = false;
 };
 
 template <typename F>

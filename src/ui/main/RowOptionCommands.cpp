@@ -71,6 +71,8 @@ void TRowOptionCommands::RegExpToggleClick(bool on)
         m_regExpButton->setChecked(on);
     if (m_regExpItem)
         m_regExpItem->setChecked(on);
+    if (TGridCommands* grid = m_panes.grid)
+        grid->ShowExpressionRows(on);
 }
 
 void TRowOptionCommands::ToggleRowFlag(bool TCellProps::*flag)

@@ -142,6 +142,7 @@ void TTess32::FormCreate(Host* answers)
         m_storedLayout = ReadMainWindowLayout();
         RestoreGeometry(*this, m_storedLayout);
         m_commands.rows->UpdateRowButtons();
+        m_commands.rows->RegExpToggleClick(m_work.options.Repl.assumeRegexp);
         m_commands.tree->UpdateTreeCommands();
         m_host.SetStatusText(0, QStringLiteral("Ready."));
         if (m_panes.grid)

@@ -1,0 +1,61 @@
+#include "engine/RegexRows.h"
+
+#include "engine/RegexLiteral.h"
+#include "engine/ReplTable.h"
+
+#include <utility>
+
+namespace tess {
+
+QString TRegexRowError::Text() const
+{
+    QString text = QStringLiteral("row %1").arg(row);
+    if (endPart)
+        text += QStringLiteral(", end part");
+    text += QStringLiteral(": ") + message;
+    if (offset >= 0)
+        text += QStringLiteral(" at offset %1").arg(offset);
+    return text;
+}
+
+std::optional<TRegexRowError> TRegexRows::Compile(const TReplTable& table, const TMatchOptions& options)
+{
+    m_rows.clear();
+    m_scanner = std::make_shared<TPatternScanner>();
+    m_allHaveLiterals = true;
+    for (int r = 1; r <= table.LastRow(); ++r) {
+        if (!table.IsEnabled(r) || table.IsRowEmpty(r) || table.GetSource(r).isEmpty())
+            continue;
+        const TCellProps& props = table.Row(r);
+        const TRegexPattern::Options patternOptions{!(options.caseSensitive || props.CaseSensitive),
+                                                    options.wholeWords || props.WholeWords};
+        Row row;
+        row.row = r;
+        TRegexPattern::Error error;
+        row.start = std::make_unique<TRegexPattern>();
+        if (!row.start->Compile(props.Source, patternOptions, &error))
+            return TRegexRowError{r, false, false, error.message, error.offset};
+        QByteArray literal = RequiredLiteral(props.Source);
+        if (props.Split) {
+            row.end = std::make_unique<TRegexPattern>();
+            if (!row.end->Compile(props.SourceEnd, patternOptions, &error))
+                return TRegexRowError{r, true, false, error.message, error.offset};
+            const QByteArray endLiteral = RequiredLiteral(props.SourceEnd);
+            if (endLiteral.size() > literal.size())
+                literal = endLiteral;
+        }
+        if (literal.isEmpty() && row.start->RequiredByte() >= 0)
+            literal = QByteArray(1, char(row.start->RequiredByte()));
+        QString message;
+        if (!row.target.Parse(props.Target, *row.start, &message))
+            return TRegexRowError{r, false, true, message, -1};
+        if (props.Split && props.Bound && !row.targetEnd.Parse(props.TargetEnd, *row.end, &message))
+            return TRegexRowError{r, true, true, message, -1};
+        row.literal = literal.isEmpty() ? -1 : m_scanner->Add(literal);
+        m_allHaveLiterals = m_allHaveLiterals && row.literal >= 0;
+        m_rows.push_back(std::move(row));
+    }
+    return std::nullopt;
+}
+
+} // namespace tess
