@@ -3,7 +3,7 @@
 _tess32_commands="show apply save convert"
 # Flags that take no value: each also as --no-FLAG.
 _tess32_apply_switches="preview recurse sorted case-sensitive whole-words include-source regex prompt yes
-    overwrite-backups sync-backups attribute-care warn-binary all-files quiet json"
+    overwrite-backups sync-backups keep-times attribute-care warn-binary all-files quiet json"
 _tess32_apply_values="--mask --tree --rows --backup-ext --backup-dir --backups --log"
 _tess32_apply_others="-r --row --no-backup-dir --no-log --help --"
 

@@ -26,7 +26,7 @@ std::optional<int> ParseApplyArgs(const QStringList& args, TOptions& options, Ap
     // A script's literal tables keep their meaning whatever the desktop
     // program stored: expressions only when asked for.
     options.Repl.assumeRegexp = false;
-    const std::array<Switch, 16> switches{{
+    const std::array<Switch, 17> switches{{
         {"preview", &a.preview},
         {"recurse", &a.recurse},
         {"sorted", &options.sortedTaggedList},
@@ -38,6 +38,7 @@ std::optional<int> ParseApplyArgs(const QStringList& args, TOptions& options, Ap
         {"yes", &a.yes},
         {"overwrite-backups", &options.Repl.overwriteBackups},
         {"sync-backups", &options.Repl.syncBackups},
+        {"keep-times", &options.Repl.preserveDateTime},
         {"attribute-care", &options.Repl.attributeCare},
         {"warn-binary", &options.Repl.warnIfBinary},
         {"all-files", &a.allFiles},

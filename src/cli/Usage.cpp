@@ -57,6 +57,8 @@ const char* const kApply =
     "  --no-overwrite-backups  number the backups instead\n"
     "  --backups modified|always|never\n"
     "  --sync-backups          each backup on the disk before its file is written\n"
+    "  --keep-times            a written file keeps its access and modification\n"
+    "                          times (its backup keeps them in any case)\n"
     "  --attribute-care        ask about read-only and hidden files\n"
     "  --log FILE              write the log to FILE (--no-log: none)\n"
     "  --                      the arguments after it are not options\n"

@@ -12,6 +12,7 @@ TOperationOptions OperationOptionsOf(const TOptions& options)
     values.file.createBackups = repl.createBackups;
     values.file.alwaysCreateBackups = repl.alwaysCreateBackups;
     values.file.attributeCare = repl.attributeCare;
+    values.file.preserveTimes = repl.preserveDateTime;
     values.file.backup = {repl.backupExtension, repl.backupLocation, repl.overwriteBackups, repl.syncBackups};
     values.log = options.Log;
     return values;

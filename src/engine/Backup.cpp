@@ -114,8 +114,9 @@ bool TBackupMaker::Prepare(const QString& filePath, QByteArrayView content, cons
     m_name = ChooseName(filePath);
     if (m_name.isEmpty())
         return false;
+    // The backup keeps the original's times: it stands for the file as it was.
     if (m_side.Create(m_name, like, &m_lastError) && m_side.Write(content, &m_lastError)
-        && m_side.Finish(m_options.sync, &m_lastError))
+        && (like.size < 0 || m_side.KeepTimes(like, &m_lastError)) && m_side.Finish(m_options.sync, &m_lastError))
         return true;
     m_side.Discard(); // a cut-off copy is no backup
     return false;

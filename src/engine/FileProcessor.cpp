@@ -412,6 +412,7 @@ qint64 TFileProcessor::WriteInPlace(const QString& filePath, const QByteArray& c
         m_journal.End(filePath);
     switch (outcome) {
     case RewriteOutcome::Written:
+        KeepTimes(filePath);
         return content.size();
     case RewriteOutcome::Changed:
         AskAbort(QStringLiteral("File ") + filePath
@@ -442,6 +443,14 @@ qint64 TFileProcessor::WriteInPlace(const QString& filePath, const QByteArray& c
     Failed("     error writing to " + Bytes(filePath) + " " + ErrorCode(error) + "; original in "
            + Bytes(backupPath));
     return -1;
+}
+
+void TFileProcessor::KeepTimes(const QString& filePath)
+{
+    int error = 0;
+    // The content is written; times that cannot be set are told, not a failure.
+    if (m_options.preserveTimes && !SetFileTimes(filePath, m_stamp, &error))
+        m_state.pendingFileLine += "\r\n     unable to keep its date and time " + ErrorCode(error);
 }
 
 bool TFileProcessor::IsOtherTaggedFile(const QString& target)
@@ -491,7 +500,8 @@ qint64 TFileProcessor::WriteRedirected(const QString& filePath, const QString& t
     // Written beside the target and put there when complete: the target is
     // whole, old or new, whatever happens, and has the file's permissions.
     TSideFile side;
-    if (!side.Create(target, m_stamp, &error) || !side.Write(content, &error) || !side.Finish(false, &error)
+    if (!side.Create(target, m_stamp, &error) || !side.Write(content, &error)
+        || (m_options.preserveTimes && !side.KeepTimes(m_stamp, &error)) || !side.Finish(false, &error)
         || !side.Place(target, true, &error)) {
         AskAbort(QStringLiteral("An error has occured writing to ") + target
                      + QStringLiteral(" Abort will interrupt all replacements."),

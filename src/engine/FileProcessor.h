@@ -65,6 +65,8 @@ private:
                         const QString& backupPath);
     qint64 WriteRedirected(const QString& filePath, const QString& targetPath, const QByteArray& content);
     bool IsOtherTaggedFile(const QString& target);
+    // With the option: the written file gets back the times it had when read.
+    void KeepTimes(const QString& filePath);
     void Failed(const QByteArray& logLine);
     void LogFailure();
     void WritePendingLine(const QByteArray& line);

@@ -21,6 +21,7 @@ struct TFileOptions {
     bool createBackups = false;       // for modified files
     bool alwaysCreateBackups = false; // also for files left as they were
     bool attributeCare = false;       // ask before writing a protected file
+    bool preserveTimes = false;       // a written file keeps its access and modification times
     TBackupOptions backup;
 };
 

@@ -157,6 +157,7 @@ TOptionsLoadResult ReadOptions(TOptions& o, const QString& shownDirectory)
     o.Repl.warnIfBinary = ReadOptionBool(repl, QStringLiteral("warn if binary"), true);
     o.Repl.overwriteBackups = ReadOptionBool(repl, QStringLiteral("overwrite backups"), true);
     o.Repl.syncBackups = ReadOptionBool(repl, QStringLiteral("sync backups"), false);
+    o.Repl.preserveDateTime = ReadOptionBool(repl, QStringLiteral("preserve date time"), false);
     o.Repl.includeSource = ReadOptionBool(repl, QStringLiteral("include source"), false);
     o.Repl.caseSensitive = ReadOptionBool(repl, QStringLiteral("case sensitive"), false);
     o.Repl.assumeRegexp = ReadOptionBool(repl, QStringLiteral("assume regexp"), false);
@@ -234,6 +235,7 @@ void SaveOptions(const TOptions& o, const TMainWindowLayout& layout)
     WriteOption(repl, QStringLiteral("backup location"), o.Repl.backupLocation);
     WriteOption(repl, QStringLiteral("overwrite backups"), o.Repl.overwriteBackups);
     WriteOption(repl, QStringLiteral("sync backups"), o.Repl.syncBackups);
+    WriteOption(repl, QStringLiteral("preserve date time"), o.Repl.preserveDateTime);
     WriteOption(repl, QStringLiteral("case sensitive"), o.Repl.caseSensitive);
     WriteOption(repl, QStringLiteral("assume regexp"), o.Repl.assumeRegexp);
     WriteOption(repl, QStringLiteral("include source"), o.Repl.includeSource);

@@ -16,6 +16,8 @@ struct TReplOptions {
     // Each backup reaches the disk before its file is written: safe from a
     // power cut too, at the cost of a disk flush per file.
     bool syncBackups = false;
+    // A written file keeps the access and modification times it had.
+    bool preserveDateTime = false;
     QString backupExtension, backupLocation;
 };
 

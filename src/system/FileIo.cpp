@@ -51,6 +51,7 @@ FileStamp detail::StampOf(const struct stat& info)
     stamp.inode = quint64(info.st_ino);
     stamp.size = qint64(info.st_size);
     stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.accessedNs = qint64(info.st_atim.tv_sec) * 1000000000 + info.st_atim.tv_nsec;
     stamp.mode = int(info.st_mode & 07777);
     stamp.owner = uint(info.st_uid);
     stamp.group = uint(info.st_gid);
@@ -270,6 +271,30 @@ bool SetFileMode(const QString& path, int mode, int* error)
 void IgnoreFileSizeSignal()
 {
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+namespace {
+
+void StampTimes(const FileStamp& stamp, struct timespec times[2])
+{
+    times[0] = {time_t(stamp.accessedNs / 1000000000), long(stamp.accessedNs % 1000000000)};
+    times[1] = {time_t(stamp.modifiedNs / 1000000000), long(stamp.modifiedNs % 1000000000)};
+}
+
+} // namespace
+
+bool SetFileTimes(const QString& path, const FileStamp& stamp, int* error)
+{
+    struct timespec times[2];
+    StampTimes(stamp, times);
+    return ::utimensat(AT_FDCWD, EncodeFileName(path).constData(), times, 0) == 0 || Fail(error);
+}
+
+bool SetFileTimes(int fd, const FileStamp& stamp, int* error)
+{
+    struct timespec times[2];
+    StampTimes(stamp, times);
+    return ::futimens(fd, times) == 0 || Fail(error);
 }
 
 bool RemoveFile(const QString& path, int* error)

@@ -14,6 +14,7 @@ struct FileStamp {
     quint64 inode = 0;
     qint64 size = -1;
     qint64 modifiedNs = 0;
+    qint64 accessedNs = 0; // before the read: reading may move it
     int mode = 0; // permission bits
     uint owner = 0;
     uint group = 0;
@@ -72,6 +73,12 @@ bool SetFileMode(const QString& path, int mode, int* error = nullptr);
 // A write over the file-size limit then fails with EFBIG instead of killing
 // the process. Called once in main().
 void IgnoreFileSizeSignal();
+
+// Gives the file (links followed) the access and modification times of the
+// stamp.
+bool SetFileTimes(const QString& path, const FileStamp& stamp, int* error = nullptr);
+// The same for an open file.
+bool SetFileTimes(int fd, const FileStamp& stamp, int* error = nullptr);
 
 // Removes a file (not a directory).
 bool RemoveFile(const QString& path, int* error = nullptr);

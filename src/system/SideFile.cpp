@@ -59,6 +59,11 @@ bool TSideFile::Write(QByteArrayView data, int* error)
     return WriteAll(m_fd, data.data(), data.size()) || Fail(error);
 }
 
+bool TSideFile::KeepTimes(const FileStamp& stamp, int* error)
+{
+    return SetFileTimes(m_fd, stamp, error);
+}
+
 bool TSideFile::Finish(bool sync, int* error)
 {
     if (sync && ::fdatasync(m_fd) != 0)

@@ -23,6 +23,9 @@ public:
     // returns false with errno in *error on failure.
     bool Create(const QString& path, const FileStamp& like, int* error = nullptr);
     bool Write(QByteArrayView data, int* error = nullptr);
+    // Gives the file the access and modification times of the stamp (after
+    // the last write).
+    bool KeepTimes(const FileStamp& stamp, int* error = nullptr);
     // Closes the file; with sync, its data reach the disk first.
     bool Finish(bool sync, int* error = nullptr);
     // Puts the file at path (in the folder it was created in): replacing

@@ -672,6 +672,49 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(job.Path(QStringLiteral("f.txt"))), QByteArray("b y"));
     }
 
+    // With the option a written file keeps its access and modification
+    // times; its backup keeps them either way.
+    void fileTimes_data()
+    {
+        QTest::addColumn<bool>("preserve");
+        QTest::addColumn<bool>("redirected");
+        QTest::newRow("kept in place") << true << false;
+        QTest::newRow("kept when redirected") << true << true;
+        QTest::newRow("not kept") << false << false;
+    }
+    void fileTimes()
+    {
+        QFETCH(bool, preserve);
+        QFETCH(bool, redirected);
+        Job job;
+        job.options.file.preserveTimes = preserve;
+        job.Row(1, "old", "new");
+        TTreeNode* node = job.Tag(QStringLiteral("t.txt"), "old text");
+        const QByteArray path = QFile::encodeName(job.Path(QStringLiteral("t.txt")));
+        // Times in the past, to the nanosecond, the access time apart.
+        const struct timespec times[2] = {{1000000000, 123456789}, {1200000000, 987654321}};
+        QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+        QString written = job.Path(QStringLiteral("t.txt"));
+        if (redirected) {
+            written = job.Path(QStringLiteral("out/t.txt"));
+            job.tree.SetRedirect(node, written);
+        }
+        job.Run();
+        auto timesOf = [](const QString& file) {
+            struct stat info {};
+            if (::stat(QFile::encodeName(file).constData(), &info) != 0)
+                return QString();
+            return QStringLiteral("%1.%2 %3.%4")
+                .arg(info.st_atim.tv_sec).arg(info.st_atim.tv_nsec).arg(info.st_mtim.tv_sec).arg(info.st_mtim.tv_nsec);
+        };
+        const QString original = QStringLiteral("1000000000.123456789 1200000000.987654321");
+        // Looked at before anything reads the files: a read moves the access time.
+        QCOMPARE(timesOf(written) == original, preserve);
+        if (!redirected)
+            QCOMPARE(timesOf(job.Path(QStringLiteral("t.txt.TSP"))), original);
+        QCOMPARE(ReadFile(written), QByteArray("new text"));
+    }
+
     void binaryFilesAreRefused()
     {
         Job job;

@@ -56,6 +56,7 @@ const QList<BoolOption>& BoolOptions()
         Repl("warn if binary", true, &TReplOptions::warnIfBinary),
         Repl("overwrite backups", true, &TReplOptions::overwriteBackups),
         Repl("sync backups", false, &TReplOptions::syncBackups),
+        Repl("preserve date time", false, &TReplOptions::preserveDateTime),
         Repl("include source", false, &TReplOptions::includeSource),
         Repl("case sensitive", false, &TReplOptions::caseSensitive),
         Repl("assume regexp", false, &TReplOptions::assumeRegexp),
@@ -108,7 +109,7 @@ QByteArray IniKey(const char* name)
 QStringList SaveOrder()
 {
     const char* const repl[] = {"always create backups", "create backups", "attribute care", "backup extension",
-                                "backup location", "overwrite backups", "sync backups", "case sensitive", "assume regexp",
+                                "backup location", "overwrite backups", "sync backups", "preserve date time", "case sensitive", "assume regexp",
                                 "include source", "warn if binary", "whole words only", "replace prompt"};
     const char* const general[] = {"filter", "default viewer only", "show glyphs", "show tagged glyphs",
                                    "last directory", "permanent response", "parallel drag drop",
