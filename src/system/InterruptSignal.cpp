@@ -83,6 +83,18 @@ TInterruptWatch::~TInterruptWatch()
         std::this_thread::yield();
 }
 
+int InterruptWakeDescriptor()
+{
+    return g_wake[0];
+}
+
+void ReadInterruptWake()
+{
+    char bytes[64];
+    while (g_wake[0] >= 0 && ::read(g_wake[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
 bool InterruptCaught()
 {
     return g_caught;

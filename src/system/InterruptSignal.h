@@ -21,6 +21,12 @@ public:
 // Whether a signal was caught by the live watch since it began.
 bool InterruptCaught();
 
+// A descriptor that becomes readable when the live watch catches a signal,
+// for an event loop to wait on (-1 when there is none); ReadInterruptWake
+// empties it.
+int InterruptWakeDescriptor();
+void ReadInterruptWake();
+
 // Waits until the descriptor has something to read or a watched signal
 // arrives: false for the signal (at once if one came before).
 bool WaitForInputOrInterrupt(int fd);

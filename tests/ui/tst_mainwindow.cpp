@@ -47,6 +47,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <csignal>
 #include <memory>
 #include <stdexcept>
 
@@ -174,6 +175,8 @@ private Q_SLOTS:
     void quitRefused_data();
     void quitRefused();
     void closeBoxWhileBusy();
+    void signalEndsTheProgramWithoutQuestions_data();
+    void signalEndsTheProgramWithoutQuestions();
     void exceptionReports();
     void hostShowsOnItsParts();
     void shortcutsReachTheirCommands_data();
@@ -681,6 +684,39 @@ void TestMainWindow::quitRefused()
     QVERIFY(!window.Ended());
     QVERIFY(!window.Work().flags.interruptRequested);
     QVERIFY(!m_settings->valuesOnDisk(kOrganisation, kApplication).contains(QStringLiteral("hidden/width")));
+}
+
+void TestMainWindow::signalEndsTheProgramWithoutQuestions_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("loading"); // a plain quit is refused then
+    QTest::newRow("interrupt, idle") << SIGINT << false;
+    QTest::newRow("terminate, loading a container") << SIGTERM << true;
+    QTest::newRow("hang-up, idle") << SIGHUP << false;
+}
+
+void TestMainWindow::signalEndsTheProgramWithoutQuestions()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, loading);
+    const QString log = EnableLog();
+    Store(QStringLiteral("general"), QStringLiteral("prompt on quit"), true);
+    TTess32& window = MakeWindow();
+    SetRows({"one", "two"});
+    Show();
+    window.Work().flags.loadingContainer = loading;
+
+    QCOMPARE(::raise(signal), 0);
+    // The stop is set at once; the rest follows on the event loop.
+    QVERIFY(window.Work().flags.cancelRequested);
+    QTRY_VERIFY(window.Ended());
+    QVERIFY(!window.isVisible());
+    QVERIFY(m_host.messages.isEmpty());
+    QVERIFY(window.Work().flags.abortLoading);
+    QVERIFY(m_settings->valuesOnDisk(kOrganisation, kApplication).contains(QStringLiteral("hidden/width")));
+    QCOMPARE(LogLines(log).last(),
+             VersionText() + QLatin1Char(' ') + BuildNote() + QStringLiteral(" terminated by a signal."));
+    m_window.reset();
 }
 
 void TestMainWindow::closeBoxWhileBusy()

@@ -58,10 +58,9 @@ bool TAppCommands::QuitSequence()
     // only skips the rest of the sequence.
     try {
         m_run.StopForQuit();
-        TOptions& options = m_work.options;
-        options.filter = m_work.fileFlags.Filter();
-        SaveOptions(options, CaptureLayout(m_frame, m_controls, m_panes.folders));
+        KeepOptions();
 
+        TOptions& options = m_work.options;
         if (options.promptOnQuit) {
             Host& host = m_work.host;
             const QString lose = QLatin1String(kLoseChanges);
@@ -81,17 +80,42 @@ bool TAppCommands::QuitSequence()
                     m_tree.SBTreeViewSaveClick();
             }
         }
-
-        LogEverything(m_work, VersionText() + QLatin1Char(' ') + BuildNote()
-                                  + QStringLiteral(" successfully terminated."));
-        // Work still on the stack may write to the log: it stays, closed.
-        m_work.log.Close();
-        QCoreApplication::processEvents();
+        SignOff(QStringLiteral(" successfully terminated."));
     } catch (...) {
     }
     m_host.SetEnded();
     QCoreApplication::quit();
     return true;
+}
+
+void TAppCommands::QuitOnSignal()
+{
+    // Whoever sent the signal wants the program gone: no questions. The
+    // running work stops between files, and the options are kept.
+    try {
+        m_run.StopForQuit();
+        KeepOptions();
+        SignOff(QStringLiteral(" terminated by a signal."));
+    } catch (...) {
+    }
+    m_host.SetEnded();
+    m_frame.close();
+    QCoreApplication::quit();
+}
+
+void TAppCommands::KeepOptions()
+{
+    TOptions& options = m_work.options;
+    options.filter = m_work.fileFlags.Filter();
+    SaveOptions(options, CaptureLayout(m_frame, m_controls, m_panes.folders));
+}
+
+void TAppCommands::SignOff(const QString& how)
+{
+    LogEverything(m_work, VersionText() + QLatin1Char(' ') + BuildNote() + how);
+    // Work still on the stack may write to the log: it stays, closed.
+    m_work.log.Close();
+    QCoreApplication::processEvents();
 }
 
 } // namespace tess

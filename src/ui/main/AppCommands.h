@@ -33,11 +33,16 @@ public:
     void SBQuitClick();
     // The quit sequence; false when the program goes on.
     bool QuitSequence();
+    // The end asked for by a signal: the quit without its questions.
+    void QuitOnSignal();
 
     // The path of the web browser found at start; empty when none.
     void SetBrowser(const QString& browser) { m_browser = browser; }
 
 private:
+    void KeepOptions();
+    void SignOff(const QString& how);
+
     TWorkspace& m_work;
     TDesktopHost& m_host;
     TRunCommands& m_run;

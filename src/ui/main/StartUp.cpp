@@ -21,6 +21,7 @@
 #include "ui/main/BusyState.h"
 #include "ui/main/ContainerCommands.h"
 #include "ui/main/FileFlagCommands.h"
+#include "ui/main/QuitSignals.h"
 #include "ui/main/RowOptionCommands.h"
 #include "ui/main/StatusPanels.h"
 #include "ui/main/TreeCommands.h"
@@ -147,6 +148,13 @@ void TTess32::FormCreate(Host* answers)
         m_host.SetStatusText(0, QStringLiteral("Ready."));
         if (m_panes.grid)
             m_panes.grid->PlaceEditorOnFirstCell();
+
+        // Ctrl+C in the terminal, a request to terminate or a hang-up stop
+        // the running work between files, then end the program in order.
+        auto* quitSignals = new TQuitSignals({&m_work.flags.interruptRequested, &m_work.flags.cancelRequested,
+                                              &m_work.flags.abortLoading, &m_work.tree.cancel},
+                                             this);
+        connect(quitSignals, &TQuitSignals::Caught, this, [this] { m_commands.app->QuitOnSignal(); });
     } catch (...) {
         // A failure outside the named steps ends the start-up unreported.
     }
