@@ -177,7 +177,7 @@ TOptionsLoadResult ReadOptions(TOptions& o, const QString& shownDirectory)
         o.filter = QLatin1String(kDefaultFilter);
     o.showGlyphs = ReadOptionBool(general, QStringLiteral("show glyphs"), true);
     o.showTaggedGlyphs = ReadOptionBool(general, QStringLiteral("show tagged glyphs"), true);
-    o.showIntro = true;
+    o.showIntro = ReadOptionBool(general, QStringLiteral("show intro"), true);
     o.defaultViewerOnly = ReadOptionBool(general, QStringLiteral("default viewer only"), false);
     o.lastDirectory = ReadOptionBool(general, QStringLiteral("last directory"), true);
     o.permanentResponse = ReadOptionBool(general, QStringLiteral("permanent response"), false);
@@ -256,6 +256,7 @@ void SaveOptions(const TOptions& o, const TMainWindowLayout& layout)
     WriteOption(general, QStringLiteral("sorted tagged list"), o.sortedTaggedList);
     WriteOption(general, QStringLiteral("remember dirs"), o.rememberDirs);
     WriteOption(general, QStringLiteral("skip version control"), o.skipVersionControl);
+    WriteOption(general, QStringLiteral("show intro"), o.showIntro);
 
     const QString hidden = QStringLiteral("hidden");
     WriteOption(hidden, QStringLiteral("viewer directory"), o.Hidden.viewerDirectory);

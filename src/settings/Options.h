@@ -93,7 +93,7 @@ TOptionsLoadResult LoadOptions(TOptions& options, const QString& shownDirectory 
 TOptionsLoadResult ReadOptions(TOptions& options, const QString& shownDirectory = QDir::homePath());
 
 // Writes the options and the main window's layout; every failure is ignored,
-// a value that cannot be written is lost. "show intro" is not written.
+// a value that cannot be written is lost.
 void SaveOptions(const TOptions& options, const TMainWindowLayout& layout);
 
 } // namespace tess

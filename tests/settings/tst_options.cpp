@@ -73,6 +73,7 @@ const QList<BoolOption>& BoolOptions()
         General("sorted tagged list", false, &TOptions::sortedTaggedList),
         General("remember dirs", true, &TOptions::rememberDirs),
         General("skip version control", false, &TOptions::skipVersionControl),
+        General("show intro", true, &TOptions::showIntro),
         Log("create", false, &TLogOptions::create),
         Log("append", true, &TLogOptions::append),
         Log("edit", false, &TLogOptions::edit),
@@ -114,7 +115,7 @@ QStringList SaveOrder()
     const char* const general[] = {"filter", "default viewer only", "show glyphs", "show tagged glyphs",
                                    "last directory", "permanent response", "parallel drag drop",
                                    "prompt on quit", "shift out", "sorted tagged list", "remember dirs",
-                                   "skip version control"};
+                                   "skip version control", "show intro"};
     const char* const hidden[] = {"viewer directory", "viewer", "width", "height", "left", "top",
                                   "intermediate", "window state", "startup directory", "dir width",
                                   "fil width", "redirect directory", "shedule directory", "macro directory",
@@ -171,7 +172,6 @@ private Q_SLOTS:
         const TOptionsLoadResult result = loadFresh(QStringLiteral("/home/someone"));
         for (const BoolOption& option : BoolOptions())
             QVERIFY2(option.of(m_options) == option.defaultValue, option.name);
-        QVERIFY(m_options.showIntro);
         QCOMPARE(m_options.Repl.backupExtension, QStringLiteral("TSP"));
         QCOMPARE(m_options.Repl.backupLocation, QStringLiteral("[same location as original]"));
         QCOMPARE(m_options.filter, QStringLiteral("All files (*.*)|*.*"));
@@ -413,7 +413,6 @@ private Q_SLOTS:
         o = TOptions{};
         for (const BoolOption& option : BoolOptions())
             option.of(o) = !option.defaultValue;
-        o.showIntro = false;
         o.Repl.backupExtension = QStringLiteral("bk");
         o.Repl.backupLocation = QStringLiteral("/var/backups");
         o.filter = QStringLiteral("Text (*.txt, *.log)|*.txt;*.log");
@@ -445,7 +444,6 @@ private Q_SLOTS:
         loadFresh(QStringLiteral("/elsewhere"));
         for (const BoolOption& option : BoolOptions())
             QVERIFY2(option.of(m_options) == option.of(const_cast<TOptions&>(saved)), option.name);
-        QCOMPARE(m_options.showIntro, true);
         QCOMPARE(m_options.Repl.backupExtension, saved.Repl.backupExtension);
         QCOMPARE(m_options.Repl.backupLocation, QStringLiteral("[same location as original]"));
         QCOMPARE(m_options.filter, saved.filter);

@@ -6,16 +6,24 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <utility>
+
 namespace tess::test {
 
 TempSettings::TempSettings()
 {
     Q_ASSERT(m_dir.isValid());
-    m_hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-    m_oldConfigHome = qgetenv("XDG_CONFIG_HOME");
     const QString config = m_dir.path() + QStringLiteral("/config");
-    QDir().mkpath(config);
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    const std::pair<const char*, QString> homes[] = {
+        {"XDG_CONFIG_HOME", config},
+        {"XDG_DATA_HOME", dataHome()},
+        {"XDG_STATE_HOME", m_dir.path() + QStringLiteral("/state")},
+    };
+    for (const auto& [name, folder] : homes) {
+        m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+        QDir().mkpath(folder);
+        qputenv(name, QFile::encodeName(folder));
+    }
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
     // Nothing of the machine's own settings may show through either.
@@ -26,10 +34,12 @@ TempSettings::TempSettings()
 
 TempSettings::~TempSettings()
 {
-    if (m_hadConfigHome)
-        qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
-    else
-        qunsetenv("XDG_CONFIG_HOME");
+    for (const SavedVariable& saved : std::as_const(m_saved)) {
+        if (saved.wasSet)
+            qputenv(saved.name, saved.value);
+        else
+            qunsetenv(saved.name);
+    }
     // The QSettings paths keep pointing into the removed folder until the
     // next TempSettings; they never fall back to the user's own.
 }

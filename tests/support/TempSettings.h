@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QTemporaryDir>
@@ -8,9 +9,10 @@
 
 namespace tess::test {
 
-// A private settings store for one test: XDG_CONFIG_HOME and the QSettings
-// user and system paths point into a fresh temporary folder while the object
-// lives, so no test ever reads or writes the user's settings. Create one per
+// A private settings store for one test: XDG_CONFIG_HOME, XDG_DATA_HOME,
+// XDG_STATE_HOME and the QSettings user and system paths point into a fresh
+// temporary folder while the object lives, so no test ever reads or writes
+// the user's settings, desktop registration or run journal. Create one per
 // test function (in init()), before the code under test touches settings.
 class TempSettings {
 public:
@@ -21,6 +23,8 @@ public:
 
     bool isValid() const { return m_dir.isValid(); }
     QString path() const { return m_dir.path(); }
+    // The folder XDG_DATA_HOME names.
+    QString dataHome() const { return m_dir.path() + QStringLiteral("/data"); }
 
     // The settings file of an application.
     QString fileOf(const QString& organisation, const QString& application) const;
@@ -40,8 +44,12 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QByteArray m_oldConfigHome;
-    bool m_hadConfigHome = false;
+    struct SavedVariable {
+        const char* name;
+        QByteArray value;
+        bool wasSet = false;
+    };
+    QList<SavedVariable> m_saved;
 };
 
 } // namespace tess::test
