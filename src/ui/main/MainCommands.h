@@ -5,6 +5,7 @@ namespace tess {
 class TAppCommands;
 class TContainerCommands;
 class TFileFlagCommands;
+class TOptionsCommands;
 class TRowOptionCommands;
 class TRunCommands;
 class TStatisticsCommands;
@@ -21,6 +22,7 @@ struct TMainCommands {
     TStatisticsCommands* statistics{};
     TRowOptionCommands* rows{};
     TAppCommands* app{};
+    TOptionsCommands* options{};
 };
 
 } // namespace tess

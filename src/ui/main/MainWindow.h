@@ -75,6 +75,8 @@ private:
     void FormShow();
     void MakeCommands();
     void WireCommands();
+    // After the options dialog's OK.
+    void OptionsApplied();
     // Keeps the lower pane between its minimum and two thirds of the client height.
     void KeepLowerPaneInLimits();
 

@@ -5,6 +5,8 @@
 
 #include "engine/CellProps.h"
 #include "ui/browse/FilterComboBox.h"
+#include "ui/browse/FolderPanes.h"
+#include "ui/dialogs/WindowPlacement.h"
 #include "ui/grid/GridCommands.h"
 #include "ui/main/AppCommands.h"
 #include "ui/main/BusyState.h"
@@ -15,6 +17,7 @@
 #include "ui/main/RunCommands.h"
 #include "ui/main/StatisticsCommands.h"
 #include "ui/main/TreeCommands.h"
+#include "ui/options/OptionsCommands.h"
 #include "ui/tree/DropView.h"
 
 #include <QAbstractButton>
@@ -39,6 +42,24 @@ void TTess32::MakeCommands()
                                            findChild<QAction*>(QStringLiteral("ClearRowStatistics1")), this);
     c.rows = new TRowOptionCommands(m_work, m_panes, *this, m_menus.rowOptionsMenu, this);
     c.app = new TAppCommands(m_work, m_host, *c.run, *c.containers, *c.tree, *this, m_controls, m_panes, this);
+    TOptionsServices services;
+    services.host = &m_host;
+    services.shellDirectory = [this] { return m_panes.folders ? m_panes.folders->FolderTreeDirectory() : QString(); };
+    services.applied = [this] { OptionsApplied(); };
+    services.reportFailure = [this](const QObject* sender) { m_reporter.MyExceptionHandler(sender); };
+    c.options = new TOptionsCommands(m_work.options, std::move(services), *this, this);
+}
+
+void TTess32::OptionsApplied()
+{
+    // The log switches at once; the other parts take what they show.
+    const TOptions& options = m_work.options;
+    m_work.log.Open(options.Log);
+    m_work.ApplyOptions();
+    SetKeepWindowsOnScreen(!options.shiftOut);
+    m_controls.TreeView1->SetShowImages(options.showTaggedGlyphs);
+    if (m_panes.folders)
+        m_panes.folders->SetShowGlyphs(options.showGlyphs);
 }
 
 void TTess32::WireCommands()
@@ -71,12 +92,14 @@ void TTess32::WireCommands()
     const TCommandBinder onApp = binder.For(app);
     onApp.On("SBQuit", NeedNothing, [app] { app->SBQuitClick(); });
     onApp.On("Quit1", NeedNothing, [app] { app->SBQuitClick(); });
-    // The options dialog, the about page and the intro window are not part
-    // of this program yet.
-    binder.On("sbOptions", NeedIdle | NeedNoAction, {});
-    binder.On("EditOptions", NeedIdle | NeedNoAction, {});
-    binder.On("AboutTessarin321", NeedNoAction, {});
-    binder.On("IntroWindow", NeedNoAction, {});
+    TOptionsCommands* options = m_commands.options;
+    const TCommandBinder onOptions = binder.For(options);
+    for (const char* name : {"sbOptions", "EditOptions"})
+        onOptions.On(name, NeedIdle, [options] { options->EditOptionsClick(); });
+    // About opens the same dialog, whose OK could switch the log under a
+    // running operation: it waits for the operation as Options does.
+    onOptions.On("AboutTessarin321", NeedIdle, [options] { options->AboutTessarin321Click(); });
+    onOptions.On("IntroWindow", NeedNothing, [options] { options->IntroWindowClick(); });
     onApp.On("Help2", NeedNothing, [app] { app->Help2Click(); });
     onApp.On("iNternet", NeedNothing, [app] { app->iNternetClick(); });
     onRun.On("AddCancel", NeedNothing, [run] { run->AddCancelClick(); });

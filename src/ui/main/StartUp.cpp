@@ -26,6 +26,7 @@
 #include "ui/main/StatusPanels.h"
 #include "ui/main/TreeCommands.h"
 #include "ui/main/WindowGeometry.h"
+#include "ui/options/OptionsCommands.h"
 #include "ui/tree/DropView.h"
 
 #include <QDir>
@@ -170,6 +171,7 @@ void TTess32::FormShow()
         new TScreenGuard(this, TScreenGuard::Rule::MoveInsideClipSize);
         RestorePanes(m_controls, m_storedLayout);
         KeepLowerPaneInLimits();
+        m_commands.options->ShowIntroAtStart();
 
         TReplaceForm::Instance();
         m_work.fileFlags.EnsureUsableFilter();
