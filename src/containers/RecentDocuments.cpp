@@ -1,5 +1,7 @@
 #include "containers/RecentDocuments.h"
 
+#include "containers/FileTypes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,7 +46,11 @@ void WriteBookmark(QXmlStreamWriter& out, const QString& uri, const QString& fil
     out.writeStartElement(QStringLiteral("metadata"));
     out.writeAttribute(QStringLiteral("owner"), QStringLiteral("http://freedesktop.org"));
     out.writeEmptyElement(kMimeNs, QStringLiteral("mime-type"));
-    out.writeAttribute(QStringLiteral("type"), QMimeDatabase().mimeTypeForFile(fileName).name());
+    // The program's own types are named as registered, whether or not the
+    // desktop's MIME cache has caught up with the registration yet.
+    const QString registered = RegisteredMimeType(fileName);
+    out.writeAttribute(QStringLiteral("type"),
+                       registered.isEmpty() ? QMimeDatabase().mimeTypeForFile(fileName).name() : registered);
     out.writeStartElement(kBookmarkNs, QStringLiteral("applications"));
     WriteApplication(out, stamp, 1);
     out.writeEndElement(); // applications

@@ -2,6 +2,7 @@
 
 #include "ui/main/MainWindow.h"
 
+#include "containers/FileTypes.h"
 #include "selection/TagTree.h"
 #include "settings/Options.h"
 #include "system/PlatformFacts.h"
@@ -29,10 +30,14 @@
 #include "ui/options/OptionsCommands.h"
 #include "ui/tree/DropView.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QShortcut>
 #include <QToolButton>
+
+#include <stdexcept>
 
 namespace tess {
 
@@ -60,9 +65,17 @@ void TTess32::FormCreate(Host* answers)
         connect(help, &QShortcut::activated, this, [this] { m_reporter.Guard(this, [] { OpenHelpContents(); }); });
         resize(TMainMeasures::kWidth, TMainMeasures::kHeight);
 
-        // The file types are registered with the desktop by their own part,
-        // which this program does not hold yet.
-        m_reporter.Step(QStringLiteral("RegisterTSClass"), [] {});
+        m_reporter.Step(QStringLiteral("RegisterTSClass"), [] {
+            QFile icon(QStringLiteral(":/tessarin/glyphs/Tessarin32.svg"));
+            icon.open(QIODevice::ReadOnly);
+            const TRegistration registration{QCoreApplication::applicationFilePath(), icon.readAll(),
+                                             DesktopDataHome()};
+            QString error;
+            if (!RegisterTSClass(registration, &error)) {
+                qWarning().noquote() << error;
+                throw std::runtime_error("RegisterTSClass");
+            }
+        });
         m_reporter.Step(QStringLiteral("InitBrowser"), [this] {
             QToolButton* web = m_controls.iNternet;
             web->setToolTip(QStringLiteral("go to the Tessarin-32 internet site\n") + ProductWebAddress());
