@@ -47,9 +47,16 @@ void SetHelpIndexPath(const QString& path)
 
 QUrl HelpUrl(int context)
 {
-    QUrl url = QUrl::fromLocalFile(QFileInfo(HelpIndexPath()).absoluteFilePath());
-    if (context > 0)
-        url.setFragment(QStringLiteral("context-%1").arg(context));
+    const QFileInfo index(HelpIndexPath());
+    if (context <= 0)
+        return QUrl::fromLocalFile(index.absoluteFilePath());
+    // Not every opener passes an anchor of a local file on to the browser:
+    // a topic has a page of its own that leads to its place in the contents.
+    const QFileInfo topic(index.dir(), QStringLiteral("context-%1.html").arg(context));
+    if (topic.isFile())
+        return QUrl::fromLocalFile(topic.absoluteFilePath());
+    QUrl url = QUrl::fromLocalFile(index.absoluteFilePath());
+    url.setFragment(QStringLiteral("context-%1").arg(context));
     return url;
 }
 

@@ -7,7 +7,8 @@ namespace tess {
 
 // The program's help is a set of HTML pages in the folder "help" beside the
 // executable, opened in the user's browser. A context number is an anchor of
-// the contents page ("#context-8").
+// the contents page ("#context-8"), reached through a small page of its own
+// ("context-8.html") where there is one.
 
 // The contents page. SetHelpIndexPath replaces it (an empty path restores
 // the page beside the executable).
