@@ -26,7 +26,7 @@ const QList<TCheckBinding>& CheckBindings()
         {"xoWarnBinary", "&Warn if Binary", P::Replacements, OPTION(Repl.warnIfBinary), false},
         {"xoAttributeCare", "Warn &if Attribute Protected", P::Replacements, OPTION(Repl.attributeCare), false},
         {"xoNoErrors", "I&gnore Errors when Unattended", P::Replacements, nullptr, false},
-        {"xoPreserveDateTime", "Preserve File &Date && Time", P::Replacements, nullptr, false},
+        {"xoPreserveDateTime", "Preserve File &Date && Time", P::Replacements, OPTION(Repl.preserveDateTime), false},
 
         {"xoOverwriteBack", "Overwrite &Backups", P::Backups, OPTION(Repl.overwriteBackups), true},
         {"xoAlwaysCreateBackups", "&Always Create Backups", P::Backups, OPTION(Repl.alwaysCreateBackups), false},
