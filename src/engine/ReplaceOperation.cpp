@@ -313,6 +313,11 @@ void TReplaceOperation::WalkNode(TTreeNode* node, const QString& path)
                 } else {
                     m_log.WriteLine(m_state.pendingFileLine);
                     m_log.WriteLine("     file not found.");
+                    // A tagged file that is gone was not worked on: the run
+                    // did not do all it was asked.
+                    m_state.NoteFailure(filePath, QStringLiteral("file not found [%1] %2")
+                                                      .arg(lookError)
+                                                      .arg(SysErrorName(lookError)));
                     if (m_host.ShowMsg(QStringLiteral("File ") + child->Name()
                                            + QStringLiteral(" has not been found."),
                                        QStringLiteral("One of the tagged files for replacement does not exist. "

@@ -743,6 +743,10 @@ private Q_SLOTS:
         QCOMPARE(job.host.messages[0].msg, QStringLiteral("File gone.txt has not been found."));
         QCOMPARE(ReadFile(job.Path(QStringLiteral("here.txt"))), QByteArray("b"));
         QVERIFY(job.LogLines().contains("     file not found."));
+        // Ignored, it is still a file the run could not work on.
+        QCOMPARE(job.failures.size(), size_t(1));
+        QCOMPARE(job.failures[0].path, job.Path(QStringLiteral("gone.txt")));
+        QCOMPARE(job.failures[0].reason, QStringLiteral("file not found [2] ENOENT"));
     }
 
     // A folder that took the place of a tagged file is passed over without a
