@@ -8,6 +8,7 @@
 #include "selection/TagTree.h"
 #include "selection/TreeListing.h"
 #include "settings/Options.h"
+#include "ui/browse/ShellView.h"
 #include "ui/intro/IntroForm.h"
 #include "ui/main/ExceptionReporter.h"
 #include "ui/main/GivenFile.h"
@@ -172,11 +173,17 @@ private Q_SLOTS:
 
     void theMenuOpensTheIntroAndTheOptions()
     {
-        // Switched off at the last quit: no intro at start.
+        // Switched off at the last quit: no intro at start. The folder tree
+        // starts in the test's folder, where the log goes.
         WriteOption(QStringLiteral("general"), QStringLiteral("show intro"), false);
+        WriteOption(QStringLiteral("hidden"), QStringLiteral("startup directory"), m_dir->path());
         auto window = makeWindow();
         window->SetStarted();
         window->show();
+        // The folder tree reads its folders in the background.
+        auto* folders = window->findChild<TShellView*>();
+        QVERIFY(folders);
+        QTRY_COMPARE(folders->Directory(), m_dir->path());
         TOptionsCommands& options = *window->Commands().options;
         QVERIFY(!options.Intro().isVisible());
 
@@ -202,10 +209,10 @@ private Q_SLOTS:
             dialog.OkButtonClick();
         });
         edit->trigger();
-        const QString shown = QDir(window->Work().options.Log.logFile).absolutePath();
-        QCOMPARE(QFileInfo(shown).fileName(), QStringLiteral("run.log"));
+        const QString log = m_dir->filePath(QStringLiteral("run.log"));
+        QCOMPARE(window->Work().options.Log.logFile, log);
         QVERIFY(window->Work().log.IsOpen());
-        QVERIFY(QFileInfo::exists(shown));
+        QVERIFY(QFileInfo::exists(log));
     }
 };
 

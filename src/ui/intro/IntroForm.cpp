@@ -9,13 +9,24 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tess {
+
+namespace {
+
+// The text area inside the panel's frame.
+constexpr int kTextLeft = 236;
+constexpr int kTextWidth = kIntroWidth - kTextLeft - 6;
+
+} // namespace
 
 TTSIntroForm::TTSIntroForm(TOptions& options, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_options(options)
@@ -27,12 +38,17 @@ TTSIntroForm::TTSIntroForm(TOptions& options, QWidget* parent)
 
     auto* title = new QLabel(VersionText(), this);
     title->setObjectName(QStringLiteral("xLabel"));
+    // 24 pixels where the title fits; smaller where the font at hand is wider.
     QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(24);
     font.setBold(true);
+    for (int pixels = 24; pixels >= 14; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(VersionText()) <= kTextWidth - 8)
+            break;
+    }
     title->setFont(font);
     title->setAlignment(Qt::AlignCenter);
-    title->setGeometry(236, 10, 280, 31);
+    title->setGeometry(kTextLeft, 10, kTextWidth, 31);
     QPalette ink = title->palette();
     ink.setColor(QPalette::WindowText, QColor(0x2c, 0x5a, 0xa0));
     title->setPalette(ink);
@@ -40,12 +56,21 @@ TTSIntroForm::TTSIntroForm(TOptions& options, QWidget* parent)
     auto* closeButton = new QPushButton(QStringLiteral("Close!"), this);
     closeButton->setObjectName(QStringLiteral("cmdClose"));
     closeButton->setFlat(true);
-    closeButton->setGeometry(244, 50, 72, 27);
+    closeButton->adjustSize();
+    closeButton->setGeometry(kTextLeft + 8, 50, std::max(closeButton->width(), 64), 27);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     m_check = new QCheckBox(QStringLiteral("show this window at startup"), this);
     m_check->setObjectName(QStringLiteral("shCheckBox"));
-    m_check->setGeometry(326, 54, 186, 21);
+    // Beside the button when it fits there, else on the panel's last line.
+    m_check->adjustSize();
+    const int besideButton = closeButton->geometry().right() + 12;
+    if (besideButton + m_check->width() <= kTextLeft + kTextWidth)
+        m_check->move(kTextLeft + kTextWidth - m_check->width(), 53);
+    else {
+        m_check->move(kTextLeft + (kTextWidth - m_check->width()) / 2, kIntroHeight - 16 - m_check->height() - 6);
+        closeButton->move(kTextLeft + (kTextWidth - closeButton->width()) / 2, closeButton->y());
+    }
     m_check->setChecked(true);
     connect(m_check, &QCheckBox::clicked, this, [this](bool checked) { m_options.showIntro = checked; });
 
@@ -53,7 +78,10 @@ TTSIntroForm::TTSIntroForm(TOptions& options, QWidget* parent)
     about->setObjectName(QStringLiteral("xVersion"));
     about->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     about->setWordWrap(true);
-    about->setGeometry(238, 88, 276, 118);
+    // Down to the check box when it took the last line.
+    const int aboutTop = 86;
+    const int aboutBottom = m_check->y() > aboutTop ? m_check->y() - 4 : kIntroHeight - 16;
+    about->setGeometry(kTextLeft, aboutTop, kTextWidth, aboutBottom - aboutTop);
 
     m_closeTimer = new QTimer(this);
     m_closeTimer->setObjectName(QStringLiteral("closeTimer"));

@@ -44,7 +44,12 @@ void TTess32::MakeCommands()
     c.app = new TAppCommands(m_work, m_host, *c.run, *c.containers, *c.tree, *this, m_controls, m_panes, this);
     TOptionsServices services;
     services.host = &m_host;
-    services.shellDirectory = [this] { return m_panes.folders ? m_panes.folders->FolderTreeDirectory() : QString(); };
+    services.shellDirectory = [this] {
+        // The tree reads its folders in the background: until it shows one,
+        // the folder it starts in stands for it.
+        const QString shown = m_panes.folders ? m_panes.folders->FolderTreeDirectory() : QString();
+        return shown.isEmpty() ? m_work.options.Hidden.startupDirectory : shown;
+    };
     services.applied = [this] { OptionsApplied(); };
     services.reportFailure = [this](const QObject* sender) { m_reporter.MyExceptionHandler(sender); };
     c.options = new TOptionsCommands(m_work.options, std::move(services), *this, this);

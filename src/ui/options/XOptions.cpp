@@ -64,12 +64,10 @@ TXOptions::TXOptions(TOptions& options, TOptionsServices services, QWidget* pare
     resetAll->setObjectName(QStringLiteral("DefCurrentPage"));
     resetAll->setText(QStringLiteral("Defaults: All Pages"));
     resetAll->setToolTip(QStringLiteral("reset defaults for all pages"));
-    resetAll->setAutoRaise(true);
     auto* resetPage = new QToolButton(bar);
     resetPage->setObjectName(QStringLiteral("SpeedButton2"));
     resetPage->setText(QStringLiteral("This Page"));
     resetPage->setToolTip(QStringLiteral("reset defaults for current page"));
-    resetPage->setAutoRaise(true);
     auto* help = new QPushButton(QStringLiteral("&Help"), bar);
     help->setObjectName(QStringLiteral("HelpCommand"));
     help->setAutoDefault(false);
@@ -197,7 +195,9 @@ void TXOptions::NormaliseLogFileName()
     if (name.isEmpty())
         name = QStringLiteral("tessarin.log");
     QString directory = text.contains(QLatin1Char('/')) ? typed.path() : QString();
-    const QString shown = m_services.shellDirectory ? m_services.shellDirectory() : QDir::currentPath();
+    QString shown = m_services.shellDirectory ? m_services.shellDirectory() : QString();
+    if (shown.isEmpty() || !QDir::isAbsolutePath(shown))
+        shown = QDir::homePath();
     if (directory.isEmpty())
         directory = shown;
     directory = WithoutTrailingSlash(directory);
