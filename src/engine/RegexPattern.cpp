@@ -55,7 +55,6 @@ struct TRegexPattern::Impl {
     pcre2_match_context* context = nullptr;
     pcre2_jit_stack* stack = nullptr;
     bool jit = false;
-    int required = -1;
 
     ~Impl() { Clear(); }
     void Clear()
@@ -69,7 +68,6 @@ struct TRegexPattern::Impl {
         stack = nullptr;
         code = nullptr;
         jit = false;
-        required = -1;
     }
 };
 
@@ -104,13 +102,6 @@ bool TRegexPattern::Compile(QByteArrayView pattern, const Options& options, Erro
             *error = {RegexErrorText(code), qsizetype(offset)};
         return false;
     }
-    uint32_t type = 0, unit = 0;
-    if (pcre2_pattern_info(m->code, PCRE2_INFO_LASTCODETYPE, &type) == 0 && type == 1
-        && pcre2_pattern_info(m->code, PCRE2_INFO_LASTCODEUNIT, &unit) == 0)
-        m->required = int(unit);
-    else if (pcre2_pattern_info(m->code, PCRE2_INFO_FIRSTCODETYPE, &type) == 0 && type == 1
-             && pcre2_pattern_info(m->code, PCRE2_INFO_FIRSTCODEUNIT, &unit) == 0)
-        m->required = int(unit);
     if (options.wholeWords) {
         const QByteArray edge = EdgeAssertion();
         const QByteArray wrapped = edge + "(?:" + pattern.toByteArray() + ")" + edge;
@@ -185,9 +176,5 @@ int TRegexPattern::GroupNumber(const QByteArray& name) const
     return number < 0 ? -1 : number;
 }
 
-int TRegexPattern::RequiredByte() const
-{
-    return m->required;
-}
 
 } // namespace tess

@@ -51,9 +51,6 @@ public:
     int GroupCount() const;
     // The number of a named group, or -1.
     int GroupNumber(const QByteArray& name) const;
-    // A byte that every match holds, as the library knows it (its required
-    // last literal, else its first literal), or -1.
-    int RequiredByte() const;
 
 private:
     struct Impl;

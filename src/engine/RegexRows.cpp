@@ -1,11 +1,18 @@
 #include "engine/RegexRows.h"
 
+#include "engine/ByteSearch.h"
 #include "engine/RegexLiteral.h"
 #include "engine/ReplTable.h"
 
 #include <utility>
 
 namespace tess {
+
+namespace {
+
+constexpr qsizetype kShortestLiteral = 3;
+
+} // namespace
 
 QString TRegexRowError::Text() const
 {
@@ -44,14 +51,18 @@ std::optional<TRegexRowError> TRegexRows::Compile(const TReplTable& table, const
             if (endLiteral.size() > literal.size())
                 literal = endLiteral;
         }
-        if (literal.isEmpty() && row.start->RequiredByte() >= 0)
-            literal = QByteArray(1, char(row.start->RequiredByte()));
+        // A byte or two is in nearly every text: looking for it costs more
+        // than it saves (the library looks for its own first and last
+        // bytes while it matches).
+        if (literal.size() < kShortestLiteral)
+            literal.clear();
         QString message;
         if (!row.target.Parse(props.Target, *row.start, &message))
             return TRegexRowError{r, false, true, message, -1};
         if (props.Split && props.Bound && !row.targetEnd.Parse(props.TargetEnd, *row.end, &message))
             return TRegexRowError{r, true, true, message, -1};
         row.literal = literal.isEmpty() ? -1 : m_scanner->Add(literal);
+        row.foldedLiteral = FoldAscii(literal);
         m_allHaveLiterals = m_allHaveLiterals && row.literal >= 0;
         m_rows.push_back(std::move(row));
     }

@@ -37,6 +37,7 @@ public:
         std::unique_ptr<TRegexPattern> start, end; // end: split rows only
         TRegexTarget target, targetEnd;
         int literal = -1; // its pattern in the scanner, or -1: always tried
+        QByteArray foldedLiteral;
     };
 
     // Compiles every enabled, non-empty row; the first failure, if any.

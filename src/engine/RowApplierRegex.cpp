@@ -2,6 +2,7 @@
 #include "engine/RowApplier.h"
 
 #include "engine/ByteBuilder.h"
+#include "engine/ByteSearch.h"
 #include "engine/ReplTable.h"
 
 #include <optional>
@@ -47,19 +48,19 @@ void TRowApplier::ApplyRegex(const QByteArray& text, TScanResult* scanned, QByte
             m_literalFound[size_t(o.pattern)] = true;
         return true;
     };
-    if (scanner.Count() > 0)
+    if (scanner.Count() > 0 && m_usePrefilter)
         known = findLiterals(text, scanned);
 
     QByteArray current = text;
     m_rowCounts.clear();
     bool changed = false;
     for (TRegexRows::Row& row : rows.Rows()) {
-        if (row.literal >= 0) {
-            if (changed) {
-                known = findLiterals(current, nullptr);
-                changed = false;
-            }
-            if (known && !m_literalFound[size_t(row.literal)])
+        if (row.literal >= 0 && m_usePrefilter) {
+            // Once a row changed the text, each later row looks for its own
+            // literal, up to the first one.
+            const bool absent = changed ? FindBytesFolded(current, row.foldedLiteral, 0) < 0
+                                        : known && !m_literalFound[size_t(row.literal)];
+            if (absent)
                 continue;
         }
         const qint64 found = m_state.fileFound;
