@@ -184,6 +184,7 @@ private Q_SLOTS:
     void shortcutsOfADisabledMenuDoNothing();
     void gridMenuBuiltTwiceHoldsOneSetOfCopies();
     void rowMenusFollowTheCurrentRow();
+    void boundAndExpressionToggles();
     void statisticsCommands();
     void treePopupCaptions_data();
     void treePopupCaptions();
@@ -945,6 +946,46 @@ void TestMainWindow::rowMenusFollowTheCurrentRow()
     QVERIFY(!caseMenu->isEnabled());
     QVERIFY(!window.Menus().rowOptionsMenu->menuAction()->isEnabled());
     window.BusyState().EndBusy();
+}
+
+// Bound toggles on a split row only, from the button and the item; the
+// expression toggle and its item share the option, and the grid says so.
+void TestMainWindow::boundAndExpressionToggles()
+{
+    TTess32& window = MakeWindow();
+    TRowOptionCommands& commands = *window.Commands().rows;
+    QAction* boundItem = window.findChild<QAction*>(QStringLiteral("RowInterline"));
+    auto* boundButton = window.findChild<QAbstractButton*>(QStringLiteral("SBRpSplitRight"));
+    SetRows({"<b>"});
+    TReplTable& table = window.Work().table;
+    commands.UpdateRowMenus();
+    QVERIFY(!boundItem->isEnabled());
+    boundButton->click();
+    QVERIFY(!table.Row(1).Bound);
+
+    table.SetSplit(1, true);
+    commands.UpdateRowMenus();
+    QVERIFY(boundItem->isEnabled());
+    QVERIFY(!boundItem->isChecked());
+    boundButton->click();
+    QVERIFY(table.Row(1).Bound);
+    commands.UpdateRowMenus();
+    QVERIFY(boundItem->isChecked());
+    QVERIFY(boundButton->isChecked());
+    boundItem->trigger();
+    QVERIFY(!table.Row(1).Bound);
+
+    auto* grid = window.findChild<TStringDropGrid*>(QStringLiteral("StringGrid1"));
+    QVERIFY(grid);
+    QVERIFY(!grid->ExpressionRows());
+    window.findChild<QAbstractButton*>(QStringLiteral("RegExpToggle"))->click();
+    QVERIFY(window.Work().options.Repl.assumeRegexp);
+    QVERIFY(window.findChild<QAction*>(QStringLiteral("mnuAssumeRegExp"))->isChecked());
+    QVERIFY(grid->ExpressionRows());
+    window.findChild<QAction*>(QStringLiteral("mnuAssumeRegExp"))->trigger();
+    QVERIFY(!window.Work().options.Repl.assumeRegexp);
+    QVERIFY(!window.findChild<QAbstractButton*>(QStringLiteral("RegExpToggle"))->isChecked());
+    QVERIFY(!grid->ExpressionRows());
 }
 
 void TestMainWindow::statisticsCommands()

@@ -164,11 +164,12 @@ void TTess32::WireCommands()
         binder.On(name, NeedGrid | NeedIdle, [grid] { grid()->Reverse(); });
     for (const char* name : {"SBRpSplitLeft", "JoinSplitMenu"})
         binder.On(name, NeedGrid | NeedIdle, [grid] { grid()->SplitJoin(); });
-    // Bound rows need the editor on the target's halves: the button stays off.
-    for (const char* name : {"SBRpSplitRight", "RowInterline"})
-        binder.On(name, NeedNoAction, {});
     // The single-row options: the engine honours each row's flags.
     const TCommandBinder onRows = binder.For(rows);
+    // Bound: a split row's target splits too.
+    onRows.On("SBRpSplitRight", NeedGrid | NeedIdle, [rows] { rows->ToggleBound(); });
+    if (QAction* item = binder.Item("RowInterline"))
+        onRows.Connect(item, [rows] { rows->ToggleBound(); });
     onRows.On("sbRpInclude", NeedGrid | NeedIdle, [rows] { rows->ToggleRowFlag(&TCellProps::IncludeSource); });
     onRows.On("sbRpCaseSens", NeedGrid | NeedIdle, [rows] { rows->ToggleRowFlag(&TCellProps::CaseSensitive); });
     onRows.On("sbRpWholeOnly", NeedGrid | NeedIdle, [rows] { rows->ToggleRowFlag(&TCellProps::WholeWords); });

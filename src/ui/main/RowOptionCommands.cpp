@@ -55,6 +55,8 @@ TRowOptionCommands::TRowOptionCommands(TWorkspace& work, const TPaneParts& panes
     m_splitButton = FindButton(controls, "SBRpSplitLeft");
     m_regExpButton = FindButton(controls, "RegExpToggle");
     m_regExpItem = FindItem(controls, "mnuAssumeRegExp");
+    m_boundButton = FindButton(controls, "SBRpSplitRight");
+    m_boundItem = FindItem(controls, "RowInterline");
 }
 
 int TRowOptionCommands::CurrentRow() const
@@ -73,6 +75,21 @@ void TRowOptionCommands::RegExpToggleClick(bool on)
         m_regExpItem->setChecked(on);
     if (TGridCommands* grid = m_panes.grid)
         grid->ShowExpressionRows(on);
+}
+
+void TRowOptionCommands::ToggleBound()
+{
+    TReplTable& table = m_work.table;
+    const int row = CurrentRow();
+    if (row >= 1 && row <= table.LastRow() && table.IsSplit(row)) {
+        if (TGridCommands* grid = m_panes.grid)
+            grid->CommitEditor();
+        TCellProps& props = table.Row(row);
+        props.Bound = !props.Bound;
+        if (TableView* view = table.View())
+            view->RowsChanged();
+    }
+    UpdateRowButtons();
 }
 
 void TRowOptionCommands::ToggleRowFlag(bool TCellProps::*flag)
@@ -112,6 +129,10 @@ void TRowOptionCommands::UpdateRowMenus()
     }
     if (m_rowOptionsMenu)
         m_rowOptionsMenu->menuAction()->setEnabled(anyOption);
+    if (m_boundItem) {
+        m_boundItem->setEnabled(rowKnown && table.IsSplit(row) && m_boundButton && m_boundButton->isEnabled());
+        m_boundItem->setChecked(rowKnown && table.IsBound(row));
+    }
     UpdateRowButtons();
 }
 
@@ -133,6 +154,10 @@ void TRowOptionCommands::UpdateRowButtons()
             button->setCheckable(true);
             button->setChecked(rowKnown && table.Row(row).*option.flag);
         }
+    }
+    if (m_boundButton) {
+        m_boundButton->setCheckable(true);
+        m_boundButton->setChecked(rowKnown && table.IsBound(row));
     }
     // The split button's hint says what a click does to the current row.
     if (auto* commands = qobject_cast<TGridRowCommands*>(m_panes.grid)) {

@@ -28,6 +28,9 @@ public:
 
     // The toggle's new state becomes `assume regexp`.
     void RegExpToggleClick(bool on);
+    // Bound on the current row, when it is split; its editor closes first,
+    // as the target cell splits or joins under it.
+    void ToggleBound();
     // The single-row toggles flip one flag of the current row.
     void ToggleRowFlag(bool TCellProps::*flag);
 
@@ -55,6 +58,8 @@ private:
     QPointer<QAbstractButton> m_splitButton;
     QPointer<QAbstractButton> m_regExpButton;
     QPointer<QAction> m_regExpItem;
+    QPointer<QAbstractButton> m_boundButton;
+    QPointer<QAction> m_boundItem;
 };
 
 } // namespace tess
