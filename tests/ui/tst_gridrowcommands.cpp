@@ -394,7 +394,7 @@ private Q_SLOTS:
         clipboard->setText(QStringLiteral("two\nlines"));
         f.commands->SelectAll();
         f.commands->Paste();
-        QCOMPARE(f.editor->CurrentBytes(), QByteArray("two\r\nlines"));
+        QCOMPARE(f.editor->CurrentBytes(), QByteArray("two\nlines"));
         QCOMPARE(f.editor->blockCount(), 2);
         f.commands->SelectAll();
         QCOMPARE(f.editor->textCursor().selectionStart(), 0);

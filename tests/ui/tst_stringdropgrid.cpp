@@ -5,8 +5,10 @@
 #include "selection/TagTree.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QMimeData>
 #include <QPushButton>
@@ -441,6 +443,76 @@ private Q_SLOTS:
         QCOMPARE(Rows(f.table), QStringLiteral("a | b\nc / e | d [S]\nf | g\n|"));
     }
 
+    // Enter types the platform's line break; a text that already has CR LF
+    // line ends keeps that style, so a loaded Windows text stays whole.
+    void typedLineBreaks_data()
+    {
+        QTest::addColumn<QByteArray>("loaded");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("new text") << QByteArray() << QByteArray("\nx");
+        QTest::newRow("one line") << QByteArray("first") << QByteArray("first\nx");
+        QTest::newRow("LF lines") << QByteArray("a\nb") << QByteArray("a\nb\nx");
+        QTest::newRow("CR LF lines") << QByteArray("a\r\nb") << QByteArray("a\r\nb\r\nx");
+    }
+    void typedLineBreaks()
+    {
+        QFETCH(QByteArray, loaded);
+        QFETCH(QByteArray, expected);
+        GridFixture f(Texts{{"s", "t"}});
+        f.table.SetTarget(1, loaded);
+        f.Click(1, 1);
+        f.Key(Qt::Key_End, Qt::ControlModifier);
+        f.Key(Qt::Key_Return);
+        f.Type(QStringLiteral("x"));
+        f.Key(Qt::Key_Escape);
+        QCOMPARE(f.table.GetTarget(1), expected);
+        // Loading the next text forgets the style of the last one.
+        f.Click(0, 1);
+        f.Key(Qt::Key_End, Qt::ControlModifier);
+        f.Key(Qt::Key_Return);
+        f.Type(QStringLiteral("y"));
+        f.Key(Qt::Key_Escape);
+        QCOMPARE(f.table.GetSource(1), QByteArray("s\ny"));
+    }
+
+    // A click that opens no cell takes no keys from the editor.
+    void clickOutsideTheCellsKeepsTyping_data()
+    {
+        QTest::addColumn<bool>("header");
+        QTest::newRow("header") << true;
+        QTest::newRow("below the rows") << false;
+    }
+    void clickOutsideTheCellsKeepsTyping()
+    {
+        QFETCH(bool, header);
+        GridFixture f(Texts{{"a", "b"}});
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.Click(0, 1);
+        f.Key(Qt::Key_End);
+        const QPoint point = header ? f.grid->CellRect(0, 0).center()
+                                    : QPoint(10, f.grid->viewport()->height() - 3);
+        QVERIFY(header || !f.grid->CellAt(point));
+        QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.editor));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("c"));
+        f.Key(Qt::Key_Escape);
+        QCOMPARE(f.table.GetSource(1), QByteArray("ac"));
+    }
+
+    // Where the designed face is missing, the grid writes in the platform's
+    // font, not in a tiny fallback; the editor writes as the grid does.
+    void gridFontIsReadable()
+    {
+        QFont designed(QStringLiteral("MS Sans Serif"));
+        designed.setPixelSize(10);
+        if (QFontInfo(designed).family() == designed.family())
+            QSKIP("the designed face is installed here");
+        GridFixture f;
+        QCOMPARE(QFontInfo(f.grid->GridFont()).pixelSize(), QFontInfo(QApplication::font()).pixelSize());
+        QCOMPARE(f.editor->font(), f.grid->GridFont());
+    }
+
     void enterTabAndEscape()
     {
         GridFixture f(Texts{{"a", "b"}});
@@ -450,12 +522,12 @@ private Q_SLOTS:
         f.Key(Qt::Key_Tab);
         f.Type(QStringLiteral("x"));
         QVERIFY(f.editor->isVisible());
-        QCOMPARE(f.editor->CurrentBytes(), QByteArray("a\r\n\tx"));
+        QCOMPARE(f.editor->CurrentBytes(), QByteArray("a\n\tx"));
         QCOMPARE(f.table.GetSource(1), QByteArray("a")); // not yet committed
         f.Key(Qt::Key_Home, Qt::ControlModifier);
         f.Key(Qt::Key_Escape);
         QVERIFY(f.editor->isVisible());
-        QCOMPARE(f.table.GetSource(1), QByteArray("a\r\n\tx"));
+        QCOMPARE(f.table.GetSource(1), QByteArray("a\n\tx"));
         QVERIFY(!f.editor->textCursor().hasSelection());
         QVERIFY(f.editor->textCursor().atEnd());
     }
@@ -630,7 +702,7 @@ private Q_SLOTS:
         QCOMPARE(f.table.GetSource(1), odd);
         QCOMPARE(f.table.GetTarget(1), QByteArray("x\r\ny"));
         QCOMPARE(f.table.GetSource(2), QByteArray("lone\nfeed"));
-        // An edited text is written back encoded, its line breaks as CR LF.
+        // An edited text is written back encoded, keeping its CR LF line ends.
         f.Click(1, 1);
         f.Key(Qt::Key_End, Qt::ControlModifier);
         QTest::sendKeyEvent(QTest::Click, f.editor, Qt::Key_Eacute, QStringLiteral("\u00e9"), Qt::NoModifier);

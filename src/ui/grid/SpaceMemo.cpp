@@ -112,11 +112,18 @@ QString TSpaceMemo::Decode(const QByteArray& bytes)
     return QString::fromLocal8Bit(bytes);
 }
 
-QByteArray TSpaceMemo::Encode(const QString& text)
+QByteArray TSpaceMemo::Encode(const QString& text, LineEnd lineEnd)
 {
+    if (lineEnd == LineEnd::Lf)
+        return text.toLocal8Bit();
     QString crlf = text;
     crlf.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return crlf.toLocal8Bit();
+}
+
+TSpaceMemo::LineEnd TSpaceMemo::LineEndOf(const QByteArray& bytes)
+{
+    return bytes.contains("\r\n") ? LineEnd::CrLf : LineEnd::Lf;
 }
 
 QString TSpaceMemo::PlainText() const
@@ -143,6 +150,7 @@ void TSpaceMemo::LoadBytes(const QByteArray& bytes)
     m_loadedBytes = bytes;
     m_loadedText = PlainText();
     m_bytes = bytes;
+    m_lineEnd = LineEndOf(bytes);
 }
 
 void TSpaceMemo::ClearText()
@@ -153,6 +161,7 @@ void TSpaceMemo::ClearText()
     m_loadedBytes.clear();
     m_loadedText.clear();
     m_bytes.clear();
+    m_lineEnd = LineEnd::Lf;
 }
 
 void TSpaceMemo::ShiftRows(int at, int delta)
@@ -175,7 +184,7 @@ void TSpaceMemo::ShiftRows(int at, int delta)
 void TSpaceMemo::TextChanged()
 {
     const QString text = PlainText();
-    m_bytes = text == m_loadedText ? m_loadedBytes : Encode(text);
+    m_bytes = text == m_loadedText ? m_loadedBytes : Encode(text, m_lineEnd);
     if (m_loading)
         return;
     PlaceEditor();

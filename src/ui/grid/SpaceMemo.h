@@ -46,7 +46,8 @@ public:
     QString TypingModeText() const;
 
     // The editor's text as table bytes: the loaded bytes while the text is
-    // unchanged, else the text encoded, its line breaks as CR LF.
+    // unchanged, else the text encoded. Typed line breaks are the platform's
+    // LF; a text loaded with CR LF line ends keeps them when edited.
     QByteArray CurrentBytes() const;
     // The cell whose text the editor holds, for the table's emptiness test:
     // -1 until a text has been loaded. Follows the edited row when rows move.
@@ -83,9 +84,14 @@ public:
     // Shows the typing mode in the second status panel.
     void ShowTypingMode();
 
+    // clang-format off
+    enum class LineEnd { Lf, CrLf };
+    // clang-format on
     // Converting between table bytes and editor text.
     static QString Decode(const QByteArray& bytes);
-    static QByteArray Encode(const QString& text);
+    static QByteArray Encode(const QString& text, LineEnd lineEnd);
+    // The line-end style a text already has: CR LF when it holds one.
+    static LineEnd LineEndOf(const QByteArray& bytes);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -123,6 +129,8 @@ private:
     // The text as table bytes, kept up to date on every change: the
     // table's emptiness test asks for it once per row.
     QByteArray m_bytes;
+    // How the text's line breaks are written back.
+    LineEnd m_lineEnd = LineEnd::Lf;
     bool m_loading = false;
 };
 

@@ -13,10 +13,12 @@
 #include "ui/grid/SpaceMemo.h"
 #include "ui/tree/DropSource.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -88,14 +90,25 @@ private:
 
 } // namespace
 
+QFont TStringDropGrid::ChooseGridFont()
+{
+    // The designed face at its designed size where it is installed; else the
+    // platform's own font at the size the rest of the window uses, since the
+    // small designed size reads poorly in any other face.
+    QFont designed(QStringLiteral("MS Sans Serif"));
+    designed.setStyleHint(QFont::SansSerif);
+    designed.setPixelSize(10);
+    if (QFontInfo(designed).family().compare(designed.family(), Qt::CaseInsensitive) == 0)
+        return designed;
+    return QApplication::font();
+}
+
 TStringDropGrid::TStringDropGrid(TReplTable& table, Host& host, RunFlags& flags, TCurrentFiles& files,
                                  QWidget* parent)
     : QAbstractScrollArea(parent), m_table(table), m_host(host), m_flags(flags), m_files(files)
 {
     setObjectName(QStringLiteral("StringGrid1"));
-    m_gridFont = QFont(QStringLiteral("MS Sans Serif"));
-    m_gridFont.setStyleHint(QFont::SansSerif);
-    m_gridFont.setPixelSize(10);
+    m_gridFont = ChooseGridFont();
     m_headerFont = QFont(QStringLiteral("Times New Roman"), 10);
     m_headerFont.setStyleHint(QFont::Serif);
     m_headerFont.setItalic(true);
@@ -417,6 +430,10 @@ void TStringDropGrid::MouseDownOnCell(int col, int row, TSpaceMemo::Part part, Q
 void TStringDropGrid::mousePressEvent(QMouseEvent* event)
 {
     CellMouseDown(event->position().toPoint(), event->button(), event->globalPosition().toPoint());
+    // A click that opens nothing (the header, below the last row) took the
+    // focus from the editor on its way in: give it back, so typing goes on.
+    if (m_editor->isVisible() && !m_editor->hasFocus())
+        m_editor->setFocus(Qt::MouseFocusReason);
     event->accept();
 }
 

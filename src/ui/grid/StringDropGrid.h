@@ -72,6 +72,8 @@ public:
     std::optional<QPoint> CellAt(const QPoint& pos) const; // x = col, y = row
     bool IsCellSplit(int col, int row) const;
     const QFont& GridFont() const { return m_gridFont; }
+    // The grid's font: the designed one where it exists, else the platform's.
+    static QFont ChooseGridFont();
     // The header hint shown at the mouse.
     QString Hint() const;
 
