@@ -13,7 +13,6 @@ int main(int argc, char* argv[])
     tess::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessarin-32"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tessarin-32"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tessarin/glyphs/Tessarin32.svg")));
     // A file opened from the desktop comes as the first argument; the
     // switches its association adds are accepted and ignored.

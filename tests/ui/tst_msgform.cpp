@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -296,6 +297,90 @@ private Q_SLOTS:
 
         ShowAndAct(read, mbOK, mkError, QString());
         QCOMPARE(status, QStringLiteral("Tessarin-32 NT/98 2.2"));
+    }
+
+    // The dialog grows to its texts with the fonts at hand, so that nothing
+    // stops mid-sentence, yet stays within the screen; short texts keep the
+    // designed size.
+    void sizedToItsTexts_data()
+    {
+        QTest::addColumn<QString>("msg");
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<bool>("design");
+        QTest::addColumn<bool>("whole");
+
+        const QString attribute = QStringLiteral(
+            "Tessarin-32 has encountered a file (/home/someone/projects/a rather long folder name/"
+            "notes.txt) with a hidden, read-only or a system attribute. Choose Yes if you want to perform "
+            "replacements in this file anyway, choose No if you don't. Choose Abort to interrupt all "
+            "replacements including in this file. Choose All to avoid this prompt for the currently tagged "
+            "files. You can remove this prompt permanently in the options.If you choose to continue, "
+            "attribute of the file after the replacements will not change.");
+        QTest::newRow("short") << "Done." << "A comment." << true << true;
+        QTest::newRow("long comment") << "File has a hidden, read-only or a system attribute. Do you still "
+                                         "want to continue?"
+                                      << attribute << false << true;
+        QTest::newRow("totals") << "Totals of the table:\r\n123456 occurrence(s) found,\r\n"
+                                   "123000 string(s) replaced in 20000 file(s)."
+                                << "These statistics are relevant of all recent replacements operations for the "
+                                   "Replacements Grid. Use Clear Stats to reset all statistics information."
+                                << false << true;
+        QTest::newRow("more than a screen") << "Many lines" << QStringLiteral("line\n").repeated(400) << false
+                                            << false;
+    }
+    void sizedToItsTexts()
+    {
+        QFETCH(QString, msg);
+        QFETCH(QString, comment);
+        QFETCH(bool, design);
+        QFETCH(bool, whole);
+
+        QSize client;
+        QRect frame;
+        int msgHidden = -1, commentHidden = -1;
+        QList<QPushButton*> row;
+        int panelWidth = 0;
+        ShowAndAct(
+            [&](TMsgForm* form) {
+                client = form->size();
+                frame = form->frameGeometry();
+                msgHidden = form->findChild<QPlainTextEdit*>(QStringLiteral("MsgText"))->verticalScrollBar()->maximum();
+                commentHidden =
+                    form->findChild<QPlainTextEdit*>(QStringLiteral("CommentText"))->verticalScrollBar()->maximum();
+                row = ButtonsRightToLeft(form);
+                panelWidth = form->findChild<QWidget*>(QStringLiteral("BtnPanel"))->width();
+                Button(form, "No")->click();
+            },
+            mbYes | mbNo, mkConfirmation, QString(), msg, comment);
+
+        if (design)
+            QCOMPARE(client, QSize(327, 147));
+        else
+            QVERIFY(client.width() > 327 || client.height() > 147);
+        QVERIFY2(ScreenArea().contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                              .arg(frame.x()).arg(frame.y())
+                                                              .arg(frame.width()).arg(frame.height())));
+        if (whole) {
+            QCOMPARE(msgHidden, 0);
+            QCOMPARE(commentHidden, 0);
+        } else {
+            QVERIFY(commentHidden > 0);
+        }
+        // The buttons keep their order and their place at the right edge.
+        QCOMPARE(Names(row), (QStringList{"Yes", "No"}));
+        QCOMPARE(row[0]->x(), panelWidth - (75 + 2));
+    }
+
+    // The texts can be selected and copied, but show no caret to type at.
+    void readOnlyTextsHaveNoCaret()
+    {
+        for (const char* name : {"MsgText", "CommentText"}) {
+            auto* memo = MsgForm()->findChild<QPlainTextEdit*>(QLatin1String(name));
+            QVERIFY(memo->isReadOnly());
+            QCOMPARE(memo->cursorWidth(), 0);
+            QVERIFY(!(memo->textInteractionFlags() & (Qt::TextEditable | Qt::TextSelectableByKeyboard)));
+            QVERIFY(memo->textInteractionFlags() & Qt::TextSelectableByMouse);
+        }
     }
 
     void isShowingOnlyWhileOpen()

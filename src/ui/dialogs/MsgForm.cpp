@@ -12,8 +12,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTextLayout>
+#include <QTextOption>
+#include <QtMath>
 
+#include <algorithm>
 #include <memory>
 
 namespace tess {
@@ -30,6 +35,12 @@ constexpr int kImgPanelWidth = 91;
 constexpr int kCommentPanelHeight = 53;
 constexpr int kBtnPanelHeight = 33;
 constexpr int kErrorPanelHeight = 17;
+// The window widens in these steps until its texts fit, up to this width.
+constexpr int kWidthStep = 40;
+constexpr int kMaxClientWidth = 640;
+// What reads as fitting: a message of a few lines, a comment of a paragraph.
+constexpr int kFitMessageLines = 4;
+constexpr int kFitCommentLines = 7;
 
 struct ButtonKind {
     quint16 flag;
@@ -62,12 +73,43 @@ QString DisplayText(QString text)
     return text;
 }
 
+// The lines a memo of this text width shows the text in, wrapped as the memo
+// wraps it, and their height in pixels.
+struct TextExtent {
+    int lines = 0;
+    int height = 0;
+};
+
+TextExtent MeasureText(const QString& text, const QFont& font, int width)
+{
+    TextExtent extent;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    qreal height = 0;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            height += line.height();
+            ++extent.lines;
+        }
+        layout.endLayout();
+    }
+    extent.height = qCeil(height);
+    return extent;
+}
+
 QPlainTextEdit* MakeMemo(QWidget* parent, const char* name)
 {
     auto* memo = new QPlainTextEdit(parent);
     memo->setObjectName(QLatin1String(name));
     memo->setReadOnly(true);
-    memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Selectable and copyable with the mouse, but no caret: nothing here can be typed.
+    memo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    memo->setCursorWidth(0);
+    memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     memo->setFrameShape(QFrame::NoFrame);
     memo->setFocusPolicy(Qt::ClickFocus);
     memo->setTabChangesFocus(true);
@@ -124,6 +166,7 @@ TMsgForm::TMsgForm(QWidget* parent)
     m_errorPanel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_errorPanel->setText(kTitleWithVersion);
 
+    m_commentHeight = kCommentPanelHeight;
     setFixedSize(kClientWidth, kClientHeight);
     LayOut();
     new TScreenGuard(this, TScreenGuard::Rule::KeepInside);
@@ -208,8 +251,7 @@ void TMsgForm::BuildButtons(quint16 buttons)
     // More buttons than the design row holds: the window grows to the left so
     // that the leftmost button still starts inside it.
     const int needed = count * (kButtonWidth + kButtonGap) + kButtonGap;
-    setFixedSize(qMax(kClientWidth, needed), kClientHeight);
-    LayOut();
+    FitToText(qMax(kClientWidth, needed));
 
     const int panelWidth = m_btnPanel->width();
     const int top = (m_btnPanel->height() - kButtonHeight) / 2;
@@ -243,17 +285,58 @@ void TMsgForm::BuildButtons(quint16 buttons)
         setTabOrder(m_buttons[i], m_buttons[i - 1]);
 }
 
+void TMsgForm::FitToText(int minWidth)
+{
+    // The design size is the least; the window widens, then grows taller,
+    // until the message and the comment show whole, but never beyond the
+    // screen: past that the memos scroll.
+    const QRect screen = ScreenArea(this);
+    const int maxWidth = qMax(minWidth, qMin(kMaxClientWidth, screen.width() - 40));
+    const int maxHeight = qMax(kClientHeight, screen.height() - 80);
+    const QString msg = m_msgText->toPlainText();
+    const QString comment = m_commentText->toPlainText();
+    const int margins = 2 * qCeil(m_msgText->document()->documentMargin()) + 2;
+    const int scrollBar = m_commentText->verticalScrollBar()->sizeHint().width();
+
+    int width = minWidth;
+    TextExtent msgExtent;
+    TextExtent commentExtent;
+    for (;;) {
+        const int textWidth = width - kImgPanelWidth - margins;
+        msgExtent = MeasureText(msg, m_msgText->font(), textWidth);
+        commentExtent = MeasureText(comment, m_commentText->font(), textWidth - scrollBar);
+        const bool fits = msgExtent.lines <= kFitMessageLines && commentExtent.lines <= kFitCommentLines;
+        if (fits || width >= maxWidth)
+            break;
+        width = qMin(maxWidth, width + kWidthStep);
+    }
+
+    const int designUpper = kClientHeight - kBtnPanelHeight - kErrorPanelHeight;
+    m_commentHeight = qMax(kCommentPanelHeight, commentExtent.height + margins);
+    const int msgHeight = qMax(designUpper - kCommentPanelHeight, msgExtent.height + margins);
+    int height = qMax(kClientHeight, msgHeight + m_commentHeight + kBtnPanelHeight + kErrorPanelHeight);
+    if (height > maxHeight) {
+        // Too tall for the screen: the comment gives up what is missing first.
+        const int excess = height - maxHeight;
+        m_commentHeight = qMax(kCommentPanelHeight, m_commentHeight - excess);
+        height = maxHeight;
+    }
+    setFixedSize(width, height);
+    LayOut();
+}
+
 void TMsgForm::LayOut()
 {
     const int w = width();
     const int h = height();
     const int upper = h - kBtnPanelHeight - kErrorPanelHeight;
+    // The message keeps at least a line's room above the comment.
+    const int commentHeight = qBound(kCommentPanelHeight, m_commentHeight, qMax(kCommentPanelHeight, upper - 20));
     m_imgPanel->setGeometry(0, 0, kImgPanelWidth, upper);
     m_image->setGeometry(0, 0, kImgPanelWidth, upper);
-    m_msgPanel->setGeometry(kImgPanelWidth, 0, w - kImgPanelWidth, upper - kCommentPanelHeight);
+    m_msgPanel->setGeometry(kImgPanelWidth, 0, w - kImgPanelWidth, upper - commentHeight);
     m_msgText->setGeometry(m_msgPanel->rect());
-    m_commentPanel->setGeometry(kImgPanelWidth, upper - kCommentPanelHeight, w - kImgPanelWidth,
-                                kCommentPanelHeight);
+    m_commentPanel->setGeometry(kImgPanelWidth, upper - commentHeight, w - kImgPanelWidth, commentHeight);
     m_commentText->setGeometry(m_commentPanel->rect());
     m_btnPanel->setGeometry(0, upper, w, kBtnPanelHeight);
     m_errorPanel->setGeometry(0, h - kErrorPanelHeight, w, kErrorPanelHeight);

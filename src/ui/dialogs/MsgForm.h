@@ -46,6 +46,8 @@ protected:
 
 private:
     void BuildButtons(quint16 buttons);
+    // Sizes the window to its texts, at least minWidth wide, within the screen.
+    void FitToText(int minWidth);
     void LayOut();
     void PlaceForShowing();
 
@@ -60,6 +62,8 @@ private:
     QList<QPushButton*> m_buttons; // in the order they were made
     QPushButton* m_defaultButton{};
     QPushButton* m_cancelButton{};
+    // The comment panel's height for the texts of this call.
+    int m_commentHeight{};
 };
 
 // The program-wide instance (created on first use).
