@@ -59,12 +59,15 @@ QString TotalsText(const TReplTable& table)
     qint64 found = 0;
     qint64 replaced = 0;
     int active = 0;
+    // The empty row kept for typing is no row of the table to the user.
+    int rows = 0;
     for (int row = 1; row <= table.LastRow(); ++row) {
+        rows += table.IsRowEmpty(row) ? 0 : 1;
         found += table.Row(row).Found;
         replaced += table.Row(row).Replaced;
         active += table.Row(row).Found > 0 ? 1 : 0;
     }
-    return QStringLiteral("All %1 row(s): ").arg(table.DataRowCount()) + Counts(found, replaced)
+    return QStringLiteral("All %1 row(s): ").arg(rows) + Counts(found, replaced)
            + QStringLiteral("\r\n%1 row(s) found something.").arg(active);
 }
 

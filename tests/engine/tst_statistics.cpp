@@ -39,6 +39,7 @@ private Q_SLOTS:
         table.Row(1).Found = 4;
         table.Row(1).Replaced = 3;
         table.Row(2).Found = 0;
+        table.AppendRow(); // the empty row for typing counts for nothing
         QCOMPARE(RowStatisticsText(table, 1), QStringLiteral("Row 1: 4 occurrence(s) found, 3 replaced (75%)."));
         QCOMPARE(RowStatisticsText(table, 2), QStringLiteral("Row 2: 0 occurrence(s) found, 0 replaced."));
         QCOMPARE(TotalsText(table),
