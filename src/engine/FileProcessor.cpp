@@ -170,12 +170,21 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
         if (binary) {
             if (m_logOptions.untouched)
                 WritePendingLine("     file is binary.");
-            if (m_options.warnIfBinary) {
-                m_host.ShowMsg(QStringLiteral("File ") + filePath + QStringLiteral(" is binary!\r\nNo action will be taken."),
-                               QStringLiteral("You have tagged a binary file, Tessarin cannot perform any "
-                                              "operations on this file. It will remain untouched, the backup "
-                                              "will be deleted. Check the options to remove this warning."),
-                               mkWarning, mbOK, QString());
+            if (m_state.binaryWarning) {
+                // A run over many binary files must not trap the user: Abort
+                // stops the run, All keeps quiet about the rest of them.
+                const int answer = m_host.ShowMsg(
+                    QStringLiteral("File ") + filePath + QStringLiteral(" is binary!\r\nNo action will be taken."),
+                    QStringLiteral("You have tagged a binary file, Tessarin cannot perform any "
+                                   "operations on this file. It will remain untouched, the backup "
+                                   "will be deleted. Check the options to remove this warning."),
+                    mkWarning, mbOK | mbAbort | mbAll, QString());
+                if (answer == mrAll) {
+                    m_state.binaryWarning = false;
+                } else if (answer == mrAbort) {
+                    m_flags.interruptRequested = true;
+                    WritePendingLine("     aborted (binary warning).");
+                }
             }
             return;
         }

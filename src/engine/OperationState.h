@@ -28,6 +28,8 @@ struct TOperationState {
     bool overwriteSnapshot = true;
     // Ask about protected files; All turns it off for the rest of the operation.
     bool attributePrompt = false;
+    // Warn about binary files; All turns it off for the rest of the operation.
+    bool binaryWarning = false;
     qint64 visitedNodes = 0;
     // The log line naming the current file, written with the file's first
     // other line.

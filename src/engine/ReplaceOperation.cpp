@@ -156,6 +156,7 @@ bool TReplaceOperation::RunOperation()
             m_host.ShowGauges(true);
             m_state.overwriteSnapshot = m_options.file.backup.overwrite;
             m_state.attributePrompt = m_options.file.attributeCare;
+            m_state.binaryWarning = m_options.file.warnIfBinary;
             m_applier = std::make_unique<TRowApplier>(m_table, m_options.match, m_state.match, m_flags, m_host);
             m_processor = std::make_unique<TFileProcessor>(m_options.file, m_options.log, *m_applier, m_state,
                                                            m_flags, m_host, m_log, m_tree);

@@ -730,6 +730,50 @@ private Q_SLOTS:
         QVERIFY(job.LogLines().contains("     file is binary."));
     }
 
+    // The binary warning can stop the run (Abort) or keep quiet about the
+    // rest of this run's binary files (All); OK stays the default.
+    void binaryWarningAnswers_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<int>("warnings");
+        QTest::addColumn<bool>("textDone");
+        QTest::newRow("OK to each") << QList<int>{mrOk, mrOk, mrOk} << 3 << true;
+        QTest::newRow("All at the first") << QList<int>{mrAll} << 1 << true;
+        QTest::newRow("OK, then All") << QList<int>{mrOk, mrAll} << 2 << true;
+        QTest::newRow("Abort at the first") << QList<int>{mrAbort} << 1 << false;
+        QTest::newRow("OK, then Abort") << QList<int>{mrOk, mrAbort} << 2 << false;
+    }
+    void binaryWarningAnswers()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(int, warnings);
+        QFETCH(bool, textDone);
+        Job job;
+        job.Row(1, "a", "b");
+        for (const char* name : {"1.bin", "2.bin", "3.bin"})
+            job.Tag(QString::fromLatin1(name), QByteArray("a\0", 2));
+        job.Tag(QStringLiteral("4.txt"), "a");
+        for (int answer : answers)
+            job.host.msgAnswers.enqueue(answer);
+        job.Run();
+        QCOMPARE(job.host.messages.size(), warnings);
+        for (const ScriptedHost::Message& m : job.host.messages) {
+            QVERIFY(m.msg.endsWith(QStringLiteral(" is binary!\r\nNo action will be taken.")));
+            QCOMPARE(m.kind, quint8(mkWarning));
+            QCOMPARE(m.buttons, quint16(mbOK | mbAbort | mbAll));
+        }
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("4.txt"))), textDone ? QByteArray("b") : QByteArray("a"));
+        QCOMPARE(job.LogLines().contains("     aborted (binary warning)."), !textDone);
+        for (const char* name : {"1.bin", "2.bin", "3.bin"})
+            QCOMPARE(ReadFile(job.Path(QString::fromLatin1(name))), QByteArray("a\0", 2));
+
+        // All holds for one run only: the next one warns again.
+        job.host.messages.clear();
+        job.host.msgAnswers.enqueue(mrAll);
+        job.Run();
+        QCOMPARE(job.host.messages.size(), 1);
+    }
+
     void missingFileAsksAndIgnoreGoesOn()
     {
         Job job;
