@@ -15,6 +15,7 @@
 #include "system/Host.h"
 #include "system/MessageKinds.h"
 #include "system/RunFlags.h"
+#include "system/SideFileDevice.h"
 #include "system/SysError.h"
 
 #include <QFile>
@@ -76,8 +77,9 @@ bool SaveFullState(TContainerContext& context, const QString& fileName)
         }
         NoteSaveName(context, fileName);
 
-        QFile file;
-        if (const int error = CreateForWriting(file, fileName)) {
+        // Written beside the old file, which it replaces only when whole.
+        TSideFileDevice file;
+        if (const int error = file.Create(fileName)) {
             LogEverything(context, "error opening " + EncodeFileName(fileName));
             if (context.flags.started) {
                 host.ShowMsg(QStringLiteral("Error opening ") + fileName,
@@ -103,8 +105,13 @@ bool SaveFullState(TContainerContext& context, const QString& fileName)
                 ReportWriteFailure(context, fileName, writer.Error(), mbOK);
                 file.close();
             } else if (WriteNodeRecords(file, fileName, context.tree, context.tree.FirstNode(), 0, host, layout)) {
-                file.close();
+                const int error = file.Commit();
                 RefreshFileListOfContainerDirectory(context);
+                if (error) {
+                    ReportWriteFailure(context, fileName, error, mbOK);
+                    EndUnwrittenSave(context, busy);
+                    return false;
+                }
                 context.files.fullContainer = fileName;
                 context.files.treeFile.clear();
                 context.files.gridContainer.clear();

@@ -17,11 +17,13 @@
 #include "system/MessageKinds.h"
 #include "system/RegularFile.h"
 #include "system/RunFlags.h"
+#include "system/SideFileDevice.h"
 #include "system/SysError.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <exception>
 #include <memory>
@@ -30,20 +32,21 @@ namespace tess {
 
 namespace {
 
-// Loading container is set, and abort loading cleared, for the scope's life.
-class TLoadingScope {
+// The work's running flag is set, and its abort request cleared, for the
+// scope's life: loading or saving a container.
+class TRunningScope {
 public:
-    explicit TLoadingScope(RunFlags& flags) : m_flags(flags)
+    TRunningScope(std::atomic<bool>& running, std::atomic<bool>& abort) : m_running(running)
     {
-        m_flags.loadingContainer = true;
-        m_flags.abortLoading = false;
+        m_running = true;
+        abort = false;
     }
-    ~TLoadingScope() { m_flags.loadingContainer = false; }
-    TLoadingScope(const TLoadingScope&) = delete;
-    TLoadingScope& operator=(const TLoadingScope&) = delete;
+    ~TRunningScope() { m_running = false; }
+    TRunningScope(const TRunningScope&) = delete;
+    TRunningScope& operator=(const TRunningScope&) = delete;
 
 private:
-    RunFlags& m_flags;
+    std::atomic<bool>& m_running;
 };
 
 QByteArray Flag(bool value)
@@ -86,6 +89,10 @@ bool FillContainer(QIODevice& file, const QString& fileName, const QByteArray& s
 
     const int rowCount = table.RecordCount();
     for (int r = 1; r < rowCount && !writer.Failed(); ++r) {
+        if (context.flags.abortSaving) {
+            file.close();
+            return false;
+        }
         if (context.wait)
             context.wait->SetProgress(int(qint64(r) * 100 / rowCount));
         const TCellProps& row = table.Row(r);
@@ -128,12 +135,16 @@ bool Save(TContainerContext& context, const QString& fileName)
             return false;
         }
         wait = host.StartWait();
+        wait->SetText(QStringLiteral("Saving ") + QFileInfo(fileName).fileName());
         TWaitScope waitScope(context, wait.get());
+        TRunningScope saving(context.flags.savingContainer, context.flags.abortSaving);
         BuildShortCodeTable(table);
         NoteSaveName(context, fileName);
 
-        QFile file;
-        if (const int error = CreateForWriting(file, fileName)) {
+        // Written beside the old file, which it replaces only when whole: a
+        // failed or cancelled save leaves the old one as it was.
+        TSideFileDevice file;
+        if (const int error = file.Create(fileName)) {
             if (context.flags.started) {
                 host.ShowMsg(QStringLiteral("Error opening ") + fileName,
                              QStringLiteral("Tessarin-32 has reported a system error while opening a file."),
@@ -144,8 +155,18 @@ bool Save(TContainerContext& context, const QString& fileName)
             return false;
         }
         written = FillContainer(file, fileName, ContainerSignature(kReplacementContainerVersion), context);
-        if (written)
+        if (written && context.flags.abortSaving) {
+            written = false;
             file.close();
+        }
+        if (written) {
+            if (const int error = file.Commit()) {
+                written = false;
+                ReportWriteFailure(context, fileName, error, mbAbort);
+            }
+        }
+        if (context.flags.abortSaving)
+            LogEverything(context, "saving container cancelled: " + EncodeFileName(fileName));
         RefreshFileListOfContainerDirectory(context);
     } catch (const std::exception& e) {
         written = false;
@@ -173,7 +194,7 @@ bool LoadContainer(TContainerContext& context, const QString& fullName)
     std::unique_ptr<WaitIndicator> wait = host.StartWait();
     wait->SetText(QStringLiteral("Loading ") + QFileInfo(fullName).fileName());
     TWaitScope waitScope(context, wait.get());
-    TLoadingScope loading(context.flags);
+    TRunningScope loading(context.flags.loadingContainer, context.flags.abortLoading);
     const QByteArray name = EncodeFileName(fullName);
     LogEverything(context, "loading container: " + name);
 

@@ -36,13 +36,27 @@ void SplitThroughGrid(TReplTable& table, int row)
     }
 }
 
-// The rows a reader gives become the table's, each a new empty last row.
+// The rows a reader gives become the table's, each a new empty last row. The
+// table is emptied (or, with Shift, appended to) only at the first row read,
+// so that a file the reader rejects at once leaves the table as it was.
 class TTableRowSink final : public TRowSink {
 public:
-    TTableRowSink(TContainerContext& context, int firstRow) : m_context(context), m_next(firstRow) {}
+    explicit TTableRowSink(TContainerContext& context) : m_context(context) {}
+
+    // Where the rows go, decided once: before the first row or at the end of
+    // a read that gave none.
+    void Begin()
+    {
+        if (!m_begun) {
+            m_next = LoadStartRow(m_context);
+            m_begun = true;
+        }
+    }
+    bool Begun() const { return m_begun; }
 
     void StartRow() override
     {
+        Begin();
         TReplTable& table = m_context.table;
         m_row = m_next++;
         table.AppendRow();
@@ -75,7 +89,8 @@ public:
 
 private:
     TContainerContext& m_context;
-    int m_next;
+    bool m_begun = false;
+    int m_next = 1;
     int m_row = 0;
 };
 
@@ -93,9 +108,11 @@ bool ReadRows(QIODevice& file, TContainerContext& context, TRowFormat format)
     TReplTable& table = context.table;
     QString failure;
     try {
-        TTableRowSink sink(context, LoadStartRow(context));
+        TTableRowSink sink(context);
         const TReadResult<QString> read =
             ReadRowRecords(file, format, sink, context.flags.started ? &host : nullptr);
+        if (!read.HasError())
+            sink.Begin(); // a container without rows still empties the table
         RowsChanged(table);
         if (!read.HasError()) {
             host.SetStatusText(0, read.Value());

@@ -15,6 +15,10 @@ struct RunFlags {
     std::atomic<bool> cancelRequested{false};
     std::atomic<bool> loadingContainer{false};
     std::atomic<bool> abortLoading{false};
+    // A replacement container is being written; the user may stop it, and
+    // the file then stays as it was.
+    std::atomic<bool> savingContainer{false};
+    std::atomic<bool> abortSaving{false};
     std::atomic<bool> copying{false};
     std::atomic<bool> abortCopying{false};
     std::atomic<bool> started{false};

@@ -232,6 +232,51 @@ private Q_SLOTS:
         QCOMPARE(f.host.status(0), status);
     }
 
+    // A file the reader rejects before its first row (a user dropping a text
+    // file to tag it) leaves the table as it was; rows read before a later
+    // fault stay; a container without rows empties the table.
+    void failedLoadKeepsTheTable_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("rows");
+
+        const QString kept = QStringLiteral("kept | row\n | ");
+        QTest::newRow("a file of another kind") << QByteArray("\x7f"
+                                                              "ELF\x02\x01\x01")
+                                                << QList<int>{mrAbort} << false << kept;
+        QTest::newRow("a text file") << QByteArray("Dear all,\r\nsee you\r\n") << QList<int>{mrAbort} << false
+                                     << kept;
+        QTest::newRow("unknown version") << ContainerSignature(999) << QList<int>{} << false << kept;
+        QTest::newRow("150 first record") << ContainerSignature(150) + Record150(0, "a", "b").mid(1) << QList<int>{}
+                                          << false << kept;
+        QTest::newRow("153 first record") << Head(153) + "x" << QList<int>{} << false << kept;
+        QTest::newRow("150 second record") << ContainerSignature(150) + Record150(0, "a", "b") + "?" << QList<int>{}
+                                           << false << QStringLiteral("a | b\n | ");
+        QTest::newRow("text, abort at the second line")
+            << QByteArray("a|b\r\nnot a row\r\n") << QList<int>{mrAbort} << false << QStringLiteral("a | b\n | ");
+        QTest::newRow("no rows at all") << QByteArray("\\ only a comment\r\n") << QList<int>{} << true
+                                        << QStringLiteral(" | ");
+    }
+
+    void failedLoadKeepsTheTable()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, ok);
+        QFETCH(QString, rows);
+        Fixture f;
+        f.table.Row(1).Source = "kept";
+        f.table.Row(1).Target = "row";
+        f.table.AppendRow();
+        for (int answer : answers)
+            f.host.msgAnswers.enqueue(answer);
+        QCOMPARE(Load(f, bytes), ok);
+        QCOMPARE(Rows(f.table), rows);
+        QCOMPARE(f.host.busyDepth, 0);
+    }
+
     void deviceWithoutEndEnds()
     {
         if (!QFileInfo::exists(QStringLiteral("/dev/zero")))

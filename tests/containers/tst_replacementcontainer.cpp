@@ -2,8 +2,10 @@
 
 #include "formats/ContainerFormat.h"
 #include "log/Log.h"
+#include "system/FileIo.h"
 
 #include "ContainerTestKit.h"
+#include "TreeBuilder.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
@@ -47,21 +49,24 @@ Row Texts(const QByteArray& source, const QByteArray& target)
 class AbortingHost : public ScriptedHost {
 public:
     RunFlags* flags = nullptr;
+    bool saving = false; // stops a save instead
     std::unique_ptr<WaitIndicator> StartWait() override
     {
         struct Indicator : WaitIndicator {
             RunFlags* flags;
+            bool saving = false;
             int steps = 0;
             void SetText(const QString&) override {}
             void SetProgress(int) override
             {
                 if (++steps == 2)
-                    flags->abortLoading = true;
+                    (saving ? flags->abortSaving : flags->abortLoading) = true;
             }
             void Stop() override {}
         };
         auto indicator = std::make_unique<Indicator>();
         indicator->flags = flags;
+        indicator->saving = saving;
         return indicator;
     }
 };
@@ -213,7 +218,9 @@ private Q_SLOTS:
         QTest::newRow("Disabled tested too") << a + Record(r) << "a | b\n | " << true << success << 0 << 0;
         QTest::newRow("missing separator") << a + Record(Texts("c", "d")).mid(1) << "a | b\n | " << false << ready
                                            << 1 << 0;
-        QTest::newRow("stray byte before the first record") << "x" + a << " | " << false << ready << 1 << 0;
+        // Rejected before its first row: the table stays as it was.
+        QTest::newRow("stray byte before the first record") << "x" + a << "old row | \n | " << false << ready << 1
+                                                            << 0;
         QTest::newRow("nothing after the table") << QByteArray() << " | " << true << success << 0 << 0;
         QTest::newRow("cut inside the table") << QByteArray("Tess32v0155eta") << " | " << true << success << 0 << 0;
         // The length field's separator as the last byte counts as the end of the file.
@@ -335,6 +342,63 @@ private Q_SLOTS:
         QVERIFY(f.host.waits.isEmpty());
         QCOMPARE(f.files.gridContainer, QStringLiteral("kept"));
         QCOMPARE(Rows(f.table), QStringLiteral("a | \n | "));
+    }
+
+    // A save stopped halfway leaves what stood at the name as it was, also
+    // through a link; one that runs through replaces it whole, keeping the
+    // old file's permissions and the link.
+    void stoppedSaveKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QByteArray>("old"); // empty: no file there yet
+        QTest::addColumn<bool>("link");
+        QTest::newRow("no file yet") << QByteArray() << false;
+        QTest::newRow("an old file") << QByteArray("the old container") << false;
+        QTest::newRow("through a link") << QByteArray("the old container") << true;
+    }
+    void stoppedSaveKeepsTheOldFile()
+    {
+        QFETCH(QByteArray, old);
+        QFETCH(bool, link);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("table.rpl"));
+        const QString name = link ? dir.filePath(QStringLiteral("link.rpl")) : file;
+        if (!old.isEmpty()) {
+            QVERIFY(WriteBytes(file, old));
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                    | QFileDevice::ReadGroup));
+        }
+        if (link)
+            QVERIFY(QFile::link(file, name));
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+
+        Fixture f;
+        for (int r = 1; r <= 3; ++r) {
+            f.table.SetSource(r, "row " + QByteArray::number(r));
+            f.table.AppendRow();
+        }
+        f.files.gridContainer = QStringLiteral("kept.rpl");
+        AbortingHost host;
+        host.flags = &f.flags;
+        host.saving = true;
+        TContainerContext stopping{f.table, f.tree, host, f.flags, f.files, nullptr, nullptr, nullptr};
+        QVERIFY(!Save(stopping, name));
+        QVERIFY(!f.flags.savingContainer);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+        QCOMPARE(QFileInfo::exists(file), !old.isEmpty());
+        if (!old.isEmpty())
+            QCOMPARE(ReadFile(file), old);
+        QCOMPARE(f.files.gridContainer, QStringLiteral("kept.rpl"));
+
+        QVERIFY(Save(f.context, name));
+        QVERIFY(!f.flags.abortSaving); // cleared at the start of a save
+        QCOMPARE(QFileInfo(name).isSymLink(), link);
+        QVERIFY(ReadFile(file).startsWith(ContainerSignature(kReplacementContainerVersion)));
+        if (!old.isEmpty()) {
+            QCOMPARE(FileMode(file) & 0777, 0640);
+        }
+        Fixture back;
+        QVERIFY(tess::Load(back.context, name));
+        QCOMPARE(Rows(back.table), QStringLiteral("row 1 | \nrow 2 | \nrow 3 | \n | "));
     }
 
     void saveKeepsNamesAndRefreshesTheFileList()

@@ -19,6 +19,7 @@
 #include "ui/grid/GridRowCommands.h"
 #include "ui/grid/StringDropGrid.h"
 #include "ui/main/BusyState.h"
+#include "ui/main/ContainerCommands.h"
 #include "ui/main/MainCommands.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/RowOptionCommands.h"
@@ -170,6 +171,8 @@ private Q_SLOTS:
     void cancelRequest();
     void cancelDuringDrop();
     void cancelDuringOperation();
+    void cancelDuringContainerWork_data();
+    void cancelDuringContainerWork();
     void quitPrompts_data();
     void quitPrompts();
     void quitRefused_data();
@@ -609,6 +612,66 @@ void TestMainWindow::cancelDuringOperation()
     QCOMPARE(window.BusyState().BusyCount(), 0);
 }
 
+void TestMainWindow::cancelDuringContainerWork_data()
+{
+    QTest::addColumn<bool>("saving");
+    QTest::newRow("load") << false;
+    QTest::newRow("save") << true;
+}
+
+// A long load or save lets the window handle its events while it runs, so
+// that the cancel button can be reached; a stopped load keeps the rows read,
+// a stopped save leaves the old file as it was.
+void TestMainWindow::cancelDuringContainerWork()
+{
+    QFETCH(bool, saving);
+    const QString file = m_dir->filePath(QStringLiteral("big.rpl"));
+    TTess32& window = MakeWindow();
+    TReplTable& table = window.Work().table;
+    constexpr int kRows = 3000;
+    for (int r = 1; r <= kRows; ++r) {
+        table.SetSource(r, "row " + QByteArray::number(r));
+        table.AppendRow();
+    }
+    m_fileAnswers << file;
+    window.Commands().containers->SBrpSaveClick();
+    const QByteArray saved = ReadFile(file);
+    QVERIFY(!saved.isEmpty());
+    if (!saving)
+        table.ClearTable();
+
+    m_host.msgAnswers << mrYes;
+    bool cancelShown = false;
+    QMetaObject::invokeMethod(
+        window.Controls().AddCancel,
+        [&] {
+            cancelShown = !window.Controls().AddCancel->isHidden();
+            window.Controls().AddCancel->click();
+        },
+        Qt::QueuedConnection);
+    if (saving) {
+        table.SetSource(1, "changed");
+        m_fileAnswers << file;
+        window.Commands().containers->SBrpSaveClick();
+    } else {
+        window.Commands().containers->LoadContainerFile(file);
+    }
+
+    QVERIFY(cancelShown);
+    QCOMPARE(Messages(m_host), QStringList{saving ? QStringLiteral("Do you really want to cancel saving the container?")
+                                                  : QStringLiteral("Do you really want to cancel loading the container?")});
+    if (saving) {
+        QCOMPARE(ReadFile(file), saved);
+    } else {
+        QVERIFY(table.RecordCount() > 1);
+        QVERIFY(table.RecordCount() < kRows);
+    }
+    QVERIFY(!window.Work().flags.loadingContainer);
+    QVERIFY(!window.Work().flags.savingContainer);
+    QCOMPARE(window.BusyState().BusyCount(), 0);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("big.rpl")});
+}
+
 void TestMainWindow::quitPrompts_data()
 {
     QTest::addColumn<bool>("prompt");
@@ -787,11 +850,13 @@ void TestMainWindow::hostShowsOnItsParts()
     QCOMPARE(controls.StatusBar1->StatusText(0), QStringLiteral("Ready."));
 
     host.ShowGauges(true);
-    host.SetGauge(Host::Gauge::Global, 30);
     host.SetGauge(Host::Gauge::Local, 140);
+    host.SetGauge(Host::Gauge::Global, 20);
+    host.SetGauge(Host::Gauge::Global, 30);
     QVERIFY(!controls.GlobalProgressBar->isHidden());
     QVERIFY(!controls.LocalProgressBar->isHidden());
-    QCOMPARE(controls.GlobalProgressBar->value(), 30);
+    // The gauges show what was set last once the event loop runs.
+    QTRY_COMPARE(controls.GlobalProgressBar->value(), 30);
     QCOMPARE(controls.LocalProgressBar->value(), 100);
     host.ShowGauges(false);
     QVERIFY(controls.GlobalProgressBar->isHidden());

@@ -6,6 +6,7 @@
 #include "ui/dialogs/MsgForm.h"
 #include "ui/dialogs/ReplaceForm.h"
 #include "ui/dialogs/WaitWindow.h"
+#include "ui/main/EventPump.h"
 #include "ui/main/ExceptionReporter.h"
 #include "ui/main/HostDisplays.h"
 
@@ -82,9 +83,8 @@ std::optional<QString> TDesktopHost::InputQuery(const QString& title, const QStr
 
 std::unique_ptr<WaitIndicator> TDesktopHost::StartWait()
 {
-    if (m_answers)
-        return m_answers->StartWait();
-    return std::make_unique<TWorking>();
+    std::unique_ptr<WaitIndicator> window = m_answers ? m_answers->StartWait() : std::make_unique<TWorking>();
+    return std::make_unique<TEventPump>(std::move(window));
 }
 
 void TDesktopHost::SetBusyCursor(bool busy)

@@ -18,6 +18,9 @@ const char kLoadQuestion[] = "Do you really want to cancel loading the container
 const char kLoadComment[] = "If you choose to cancel loading the container, Tessarin-32 will keep the already "
                             "loaded strings and simply interrupt the loading without restoring the replacements "
                             "grid of before the operation.";
+const char kSaveQuestion[] = "Do you really want to cancel saving the container?";
+const char kSaveComment[] = "If you choose to cancel saving the container, Tessarin-32 will stop writing it and "
+                            "keep the file as it was before.";
 const char kReplaceQuestion[] = "Do you really want to cancel the replacements operation?";
 const char kReplaceComment[] = "If you choose to cancel the current replacements operation, Tessarin-32 will "
                                "interrupt all replacements in the current and in the following tagged files.";
@@ -65,7 +68,7 @@ void TRunCommands::AddCancelClick()
     RunFlags& flags = m_work.flags;
     Host& host = m_work.host;
     const bool dropping = m_tree.DropRunning();
-    if (!dropping && !flags.loadingContainer && !flags.replacing && !flags.copying)
+    if (!dropping && !flags.loadingContainer && !flags.savingContainer && !flags.replacing && !flags.copying)
         return;
 
     LogEverything(m_work, QStringLiteral("user interrupt request (query)"));
@@ -74,6 +77,8 @@ void TRunCommands::AddCancelClick()
         yes = AskYesNo(host, QLatin1String(kDropQuestion), QLatin1String(kDropComment));
     else if (flags.loadingContainer)
         yes = AskYesNo(host, QLatin1String(kLoadQuestion), QLatin1String(kLoadComment));
+    else if (flags.savingContainer)
+        yes = AskYesNo(host, QLatin1String(kSaveQuestion), QLatin1String(kSaveComment));
     else if (flags.replacing)
         yes = AskYesNo(host, QLatin1String(kReplaceQuestion), QLatin1String(kReplaceComment));
     else
@@ -102,6 +107,10 @@ void TRunCommands::AddCancelClick()
         LogEverything(m_work, QStringLiteral("aborting container loading (user cancelled)"));
         flags.abortLoading = true;
     }
+    if (flags.savingContainer) {
+        LogEverything(m_work, QStringLiteral("aborting container saving (user cancelled)"));
+        flags.abortSaving = true;
+    }
 }
 
 bool TRunCommands::MayQuit()
@@ -112,6 +121,11 @@ bool TRunCommands::MayQuit()
         return AskYesNo(host, QLatin1String(kDropQuestion), QLatin1String(kDropComment));
     if (flags.loadingContainer) {
         host.ShowMsg(QStringLiteral("Please first cancel the container loading."), QLatin1String(kLoadComment),
+                     mkConfirmation, mbOK, QString());
+        return false;
+    }
+    if (flags.savingContainer) {
+        host.ShowMsg(QStringLiteral("Please first cancel the container saving."), QLatin1String(kSaveComment),
                      mkConfirmation, mbOK, QString());
         return false;
     }
