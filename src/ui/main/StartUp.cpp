@@ -53,7 +53,7 @@ void TTess32::FormCreate(Host* answers)
         auto* tree = new TDropView(m_work, m_host, this);
         m_filterCombo = new TFilterComboBox(m_work.fileFlags, this);
         m_controls = BuildMainLayout(*this, tree, m_filterCombo);
-        m_gauges = TGauges(m_controls.GlobalProgressBar, m_controls.LocalProgressBar);
+        m_gauges.SetBars(m_controls.GlobalProgressBar, m_controls.LocalProgressBar);
         m_host.SetDisplays({m_controls.StatusBar1, &m_gauges, m_busyState, m_controls.StatusLabel});
         m_menus = BuildMainMenus(*this);
         MakeCommands();

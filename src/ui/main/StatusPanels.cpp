@@ -37,28 +37,44 @@ TStatusPanels::TStatusPanels(QWidget* parent) : QStatusBar(parent)
         m_panels[i] = panel;
     }
     connect(this, &QStatusBar::messageChanged, this, &TStatusPanels::TakeMessage);
+    m_show.setSingleShot(true);
+    m_show.setInterval(0);
+    connect(&m_show, &QTimer::timeout, this, &TStatusPanels::ShowTexts);
 }
 
 void TStatusPanels::SetStatusText(int panel, const QString& given)
 {
     if (panel < 0 || panel > 2)
         return;
-    // Paths in the panels show the bytes of a name that is not UTF-8 as \xHH.
-    const QString text = ShownText(given);
-    QLabel* label = m_panels[panel];
-    // The whole text stays readable in the tooltip when the panel cuts it.
-    const QString shown = label->fontMetrics().elidedText(text, panel == 0 ? Qt::ElideMiddle : Qt::ElideRight,
-                                                          TextWidth(panel, label));
-    label->setText(shown);
-    label->setToolTip(shown == text ? QString() : text);
-    label->setProperty("fullText", text);
+    m_texts[panel] = given;
+    m_stale[panel] = true;
+    if (!m_show.isActive())
+        m_show.start();
+}
+
+void TStatusPanels::ShowTexts()
+{
+    m_show.stop();
+    for (int panel = 0; panel < 3; ++panel) {
+        if (!m_stale[panel])
+            continue;
+        m_stale[panel] = false;
+        QLabel* label = m_panels[panel];
+        // Paths in the panels show the bytes of a name that is not UTF-8 as \xHH.
+        const QString text = ShownText(m_texts[panel]);
+        // The whole text stays readable in the tooltip when the panel cuts it.
+        const QString shown = label->fontMetrics().elidedText(text, panel == 0 ? Qt::ElideMiddle : Qt::ElideRight,
+                                                              TextWidth(panel, label));
+        label->setText(shown);
+        label->setToolTip(shown == text ? QString() : text);
+    }
 }
 
 QString TStatusPanels::StatusText(int panel) const
 {
     if (panel < 0 || panel > 2)
         return {};
-    return m_panels[panel]->property("fullText").toString();
+    return ShownText(m_texts[panel]);
 }
 
 QLabel* TStatusPanels::Panel(int panel) const
@@ -68,6 +84,7 @@ QLabel* TStatusPanels::Panel(int panel) const
 
 void TStatusPanels::RepaintStatus()
 {
+    ShowTexts();
     for (QLabel* panel : m_panels)
         panel->repaint();
 }

@@ -3,6 +3,7 @@
 #include "ui/main/HostDisplays.h"
 
 #include <QStatusBar>
+#include <QTimer>
 
 class QLabel;
 
@@ -21,6 +22,8 @@ public:
 
     explicit TStatusPanels(QWidget* parent = nullptr);
 
+    // The text is the panel's at once; the panel shows it when the event loop
+    // next runs, so that work telling every file shows only what can be seen.
     void SetStatusText(int panel, const QString& text) override;
     QString StatusText(int panel) const;
     QLabel* Panel(int panel) const;
@@ -29,8 +32,13 @@ public:
 
 private:
     void TakeMessage(const QString& message);
+    // Puts the latest texts into the panels.
+    void ShowTexts();
 
     QLabel* m_panels[3] = {};
+    QString m_texts[3];
+    bool m_stale[3] = {};
+    QTimer m_show;
     bool m_taking = false;
 };
 

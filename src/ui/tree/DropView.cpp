@@ -79,6 +79,14 @@ TDropView::TDropView(TWorkspace& work, Host& host, QWidget* parent)
 
     connect(m_model, &TTagTreeModel::ExpandRequested, this, &TDropView::ApplyExpansion);
     connect(m_model, &TTagTreeModel::SelectRequested, this, &TDropView::ApplySelection);
+    m_selectLater.setSingleShot(true);
+    m_selectLater.setInterval(0);
+    connect(&m_selectLater, &QTimer::timeout, this, [this] {
+        // The node may have gone meanwhile: then the tree's selection holds.
+        if (m_pendingSelection.isValid())
+            SelectNow(m_pendingSelection);
+        m_pendingSelection = QPersistentModelIndex();
+    });
     connect(m_model, &TTagTreeModel::StatusTextChanged, this, &TDropView::ShowStatusText);
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) { NoteExpansion(index, true); });
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) { NoteExpansion(index, false); });
@@ -491,6 +499,20 @@ void TDropView::ApplyExpansion(const QModelIndex& index, bool expanded)
 }
 
 void TDropView::ApplySelection(const QModelIndex& index)
+{
+    if (m_syncing)
+        return;
+    if (m_flags && m_flags->replacing) {
+        m_pendingSelection = index;
+        if (!m_selectLater.isActive())
+            m_selectLater.start();
+        return;
+    }
+    m_selectLater.stop();
+    SelectNow(index);
+}
+
+void TDropView::SelectNow(const QModelIndex& index)
 {
     if (m_syncing)
         return;

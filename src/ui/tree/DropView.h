@@ -3,8 +3,10 @@
 #include "system/RunFlags.h"
 #include "ui/tree/DropSource.h"
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QTreeView>
 
 #include <memory>
@@ -131,6 +133,7 @@ private:
     void ShowStatusText(const QString& text, bool toStatusBar);
     void ApplyExpansion(const QModelIndex& index, bool expanded);
     void ApplySelection(const QModelIndex& index);
+    void SelectNow(const QModelIndex& index);
     void NoteExpansion(const QModelIndex& index, bool expanded);
 
     TWorkspace& m_work;
@@ -150,6 +153,10 @@ private:
     bool m_dropRunning{false};
     bool m_dropPending{false}; // a drag was accepted; its drop starts soon
     bool m_syncing{false};     // the view follows the tree: no echo back
+    // While the replacements run, the node they reach is shown once the
+    // event loop runs: scrolling to every file would cost more than the files.
+    QPersistentModelIndex m_pendingSelection;
+    QTimer m_selectLater;
 };
 
 } // namespace tess
