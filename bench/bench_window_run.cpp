@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 using namespace tess;
 
@@ -47,9 +48,14 @@ public:
             if (gap > longest) {
                 longest = gap;
                 longestEnd = m_run.elapsed();
+                if (whereNow)
+                    longestWhere = whereNow();
             }
         });
     }
+    // What the run was at, asked when a longer hold ends.
+    std::function<QString()> whereNow;
+    QString longestWhere;
     void Start()
     {
         longest = 0;
@@ -139,6 +145,10 @@ int main(int argc, char* argv[])
         return 1;
     }
     HoldUpMeter meter;
+    meter.whereNow = [&tree] {
+        const TTreeNode* node = tree.Selected();
+        return node ? node->Name() : QString();
+    };
     QElapsedTimer clock;
     double seconds = 0;
     // The click is made from the event loop, as a user's is.
@@ -157,6 +167,7 @@ int main(int argc, char* argv[])
                 "answered, %d node(s)\n",
                 preview ? "preview" : "go", seconds, meter.longest, meter.longestEnd / 1000.0, answers.questions,
                 tree.NodeCount());
+    std::printf("the longest hold ended at the node %s\n", qPrintable(meter.longestWhere));
     if (totals)
         std::printf("%s\n", qPrintable(totals->text().replace(QLatin1Char('\n'), QLatin1Char(' '))));
     std::fflush(stdout);
