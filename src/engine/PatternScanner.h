@@ -74,8 +74,13 @@ public:
     void Prepare() const;
 
     // How many occurrences of a text are worth keeping: 8 bytes each, so at
-    // most about half the text's size.
-    static size_t OccurrenceLimit(qsizetype textSize) { return size_t(textSize / 16) + 4096; }
+    // most about half the text's size. None for a very large text: it is
+    // worked on row by row, needing no more memory than its own copies.
+    static constexpr qsizetype kLargestScannedText = qsizetype(256) << 20;
+    static size_t OccurrenceLimit(qsizetype textSize)
+    {
+        return textSize > kLargestScannedText ? 0 : size_t(textSize / 16) + 4096;
+    }
 
 private:
     // Patterns by their first min(length, 4) folded bytes, read as a

@@ -67,7 +67,21 @@ void TRowApplier::Apply(const QByteArray& text, TScanResult* scanned, QByteArray
             return;
     }
     QByteArray current = text;
+    qsizetype counted = -1;
     m_rowCounts.clear();
+    // A preview needs no text after the last row: it is only counted, so
+    // that a large file is not held twice.
+    int lastRow = 0;
+    if (!result) {
+        if (planned) {
+            lastRow = m_activeRows.empty() ? 0 : m_activeRows.back();
+        } else {
+            for (int row = m_table.LastRow(); row >= 1 && lastRow == 0; --row) {
+                if (m_table.IsEnabled(row) && !m_table.IsRowEmpty(row))
+                    lastRow = row;
+            }
+        }
+    }
     auto apply = [&](int row) {
         const std::vector<qsizetype>* candidates = nullptr;
         if (positions) {
@@ -80,6 +94,11 @@ void TRowApplier::Apply(const QByteArray& text, TScanResult* scanned, QByteArray
         }
         const qint64 found = m_state.fileFound;
         const qint64 replaced = m_state.fileReplaced;
+        if (row == lastRow) {
+            ApplyRow(current, row, candidates, &counted);
+            m_rowCounts.push_back({row, m_state.fileFound - found, m_state.fileReplaced - replaced});
+            return;
+        }
         QByteArray next = ApplyRow(current, row, candidates);
         if (positions && !m_edits.empty())
             positions = UpdateOccurrences(row, next);
@@ -97,7 +116,7 @@ void TRowApplier::Apply(const QByteArray& text, TScanResult* scanned, QByteArray
         }
     }
     CommitRowCounts();
-    size = current.size();
+    size = counted >= 0 ? counted : current.size();
     if (result)
         *result = std::move(current);
 }
@@ -130,7 +149,8 @@ bool TRowApplier::ShouldStop() const
            || (m_flags.interruptRequested && !m_state.yesToAllFiles);
 }
 
-QByteArray TRowApplier::ApplyRow(const QByteArray& text, int rowIndex, const std::vector<qsizetype>* candidates)
+QByteArray TRowApplier::ApplyRow(const QByteArray& text, int rowIndex, const std::vector<qsizetype>* candidates,
+                                  qsizetype* resultSize)
 {
     const TCellProps& row = std::as_const(m_table).Row(rowIndex);
     const bool caseSensitive = m_options.caseSensitive || row.CaseSensitive;
@@ -149,6 +169,8 @@ QByteArray TRowApplier::ApplyRow(const QByteArray& text, int rowIndex, const std
         replacement = includeSource ? source + row.Target + sourceEnd : row.Target;
 
     std::optional<ByteBuilder> out; // made at the first occurrence; holds the text up to `rest`
+    const bool counting = resultSize != nullptr;
+    qsizetype grown = 0; // what the replacements add to the size, when counting
     m_edits.clear();
     qsizetype rest = 0;
 
@@ -218,6 +240,14 @@ QByteArray TRowApplier::ApplyRow(const QByteArray& text, int rowIndex, const std
                 decision = Decide(text, rest, start, matchEnd, *inserted, prompt);
             }
 
+            if (counting) {
+                if (decision == Decision::Replace) {
+                    ++m_state.fileReplaced;
+                    grown += inserted->size() - (matchEnd - start);
+                }
+                rest = matchEnd;
+                continue;
+            }
             if (!out)
                 out.emplace(text.size() + text.size() / 16);
             out->Append(text.constData() + rest, start - rest);
@@ -238,6 +268,8 @@ QByteArray TRowApplier::ApplyRow(const QByteArray& text, int rowIndex, const std
 
     SetWorkingStatus();
 
+    if (counting)
+        *resultSize = text.size() + grown;
     if (!out)
         return text;
     out->Append(text.constData() + rest, text.size() - rest);

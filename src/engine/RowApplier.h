@@ -45,8 +45,11 @@ public:
     // was complete.
     bool ScanFile(const QByteArray& text, TScanResult* scanned, bool* zeroByte);
     // With candidates, the row takes its occurrences from there (every start
-    // of its source in text, folded, ascending) instead of searching.
-    QByteArray ApplyRow(const QByteArray& text, int row, const std::vector<qsizetype>* candidates = nullptr);
+    // of its source in text, folded, ascending) instead of searching. With
+    // resultSize, only the counts and the result's size are wanted: the
+    // result is not built, and text comes back as it is.
+    QByteArray ApplyRow(const QByteArray& text, int row, const std::vector<qsizetype>* candidates = nullptr,
+                        qsizetype* resultSize = nullptr);
 
     // From a number of rows on, one pass over the text finds the sources of
     // all rows, and each row works from the positions of its own; rows whose

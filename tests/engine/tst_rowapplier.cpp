@@ -347,9 +347,11 @@ private Q_SLOTS:
             Fixture with;
             Fixture without;
             Fixture counting; // as a preview counts: the size of the result only
+            Fixture countingByRows; // the same, each row searching for itself
             with.applier.SetPrefilterThreshold(0);
             counting.applier.SetPrefilterThreshold(0);
             without.applier.SetPrefilterEnabled(false);
+            countingByRows.applier.SetPrefilterEnabled(false);
             const int rows = 1 + rng.bounded(round % 3 ? 8 : 30);
             QByteArrayList sources;
             for (int r = 0; caseChangedTargets && r < rows; ++r)
@@ -367,7 +369,7 @@ private Q_SLOTS:
                 const QByteArray target = caseChangedTargets ? caseChanged() : random(targetBytes, shortestTarget, 3);
                 const int flags = rng.bounded(32) & (splitRows ? 31 : ~(4 | 8));
                 const bool disabled = rng.bounded(12) == 0;
-                for (Fixture* f : {&with, &without, &counting}) {
+                for (Fixture* f : {&with, &without, &counting, &countingByRows}) {
                     TCellProps& row = f->AddRow(source, target);
                     row.CaseSensitive = flags & 1;
                     row.WholeWords = flags & 2;
@@ -378,15 +380,22 @@ private Q_SLOTS:
                     row.Disabled = disabled;
                 }
             }
-            if (round % 2)
-                with.options.includeSource = without.options.includeSource = counting.options.includeSource = true;
-            if (caseChangedTargets && round % 7 == 0)
-                with.options.caseSensitive = without.options.caseSensitive = counting.options.caseSensitive = true;
+            for (Fixture* f : {&with, &without, &counting, &countingByRows}) {
+                if (round % 2)
+                    f->options.includeSource = true;
+                if (caseChangedTargets && round % 7 == 0)
+                    f->options.caseSensitive = true;
+            }
             const QByteArray text = random(alphabet, 0, round % 3 ? 40 : 300);
             const QByteArray expected = without.Apply(text);
             QCOMPARE(with.Apply(text), expected);
             QCOMPARE(counting.applier.CountAllRows(text), expected.size());
             QCOMPARE(counting.state.fileReplaced, without.state.fileReplaced);
+            QCOMPARE(countingByRows.applier.CountAllRows(text), expected.size());
+            QCOMPARE(countingByRows.state.fileFound, without.state.fileFound);
+            QCOMPARE(countingByRows.state.fileReplaced, without.state.fileReplaced);
+            for (int r = 1; r <= rows; ++r)
+                QCOMPARE(countingByRows.table.Row(r).Found, without.table.Row(r).Found);
             QCOMPARE(with.state.fileFound, without.state.fileFound);
             QCOMPARE(with.state.fileReplaced, without.state.fileReplaced);
             for (int r = 1; r <= rows; ++r)
