@@ -324,7 +324,7 @@ void TReplaceOperation::WalkNode(TTreeNode* node, const QString& path)
                                        QStringLiteral("One of the tagged files for replacement does not exist. "
                                                       "Choose Abort to interrupt the replacements operation or "
                                                       "Ignore to continue with the next file."),
-                                       mkError, mbAbort | mbIgnore, QString())
+                                       mkError, mbAbort | mbIgnore, SysErrorText(lookError))
                         == mrAbort) {
                         m_tree.Kill();
                         m_flags.interruptRequested = true;

@@ -88,12 +88,13 @@ def main():
         check("failed: totals", report["totals"]["failed"], 1)
         check("failed: exit code", report["exit_code"], code)
 
-        # A file named but not there fails the run, and says why.
+        # A file named but not there was not worked on: a failure, which says why.
         missing = os.path.join(work, "gone.txt")
         code, report, _ = run(tess32, folder, ["-r", "cat", "x", missing])
         gone = report["files"][0]
-        check("missing", (gone["status"], "not been found" in gone.get("reason", "")), ("failed", True))
-        check("missing: exit code", report["exit_code"], code)
+        check("missing", (gone["status"], "not been found" in gone.get("reason", ""), gone.get("error")),
+              ("failed", True, "[2] ENOENT"))
+        check("missing: exit code", (report["exit_code"], code), (1, 1))
 
         # A preview writes nothing and says so; its exit code is 0.
         write(written, b"cat")

@@ -253,7 +253,9 @@ void TestBrowse::navigationOpensEachLevel()
     QTRY_COMPARE(finished.count(), 2);
     QCOMPARE(view.Directory(), other);
 
-    // Opening a folder by hand selects it, and says so.
+    // Opening a folder by hand selects it, and says so. (The folders of the
+    // last one reached may still be on their way.)
+    QTRY_COMPARE(model->index(0, 0, view.currentIndex()).data().toString(), QStringLiteral("manual"));
     const QModelIndex manual = model->index(0, 0, view.currentIndex());
     QVERIFY(model->ItemOf(manual)->HasPlaceholder());
     const int told = changed.count();
