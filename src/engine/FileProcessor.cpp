@@ -211,9 +211,10 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
         if (backingUp && !backupFirst)
             SaveRowCounts();
         m_state.match.BeginFile(filePath);
-        // A preview needs the counts and the size, not the text itself.
+        // A preview needs the counts and the size, not the text itself; nor
+        // the original afterwards, which it gives away to be let go of early.
         QByteArray result;
-        const qsizetype resultSize = preview ? m_applier.CountAllRows(content, scanned)
+        const qsizetype resultSize = preview ? m_applier.CountAllRows(std::move(content), scanned)
                                              : (result = m_applier.ApplyAllRows(content, scanned)).size();
         m_host.SetGauge(Host::Gauge::Local, 75);
         if (m_flags.cancelRequested) {

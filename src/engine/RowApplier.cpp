@@ -45,14 +45,14 @@ QByteArray TRowApplier::ApplyAllRows(const QByteArray& text, TScanResult* scanne
     return result;
 }
 
-qsizetype TRowApplier::CountAllRows(const QByteArray& text, TScanResult* scanned)
+qsizetype TRowApplier::CountAllRows(QByteArray text, TScanResult* scanned)
 {
     qsizetype size = 0;
-    Apply(text, scanned, nullptr, size);
+    Apply(std::move(text), scanned, nullptr, size);
     return size;
 }
 
-void TRowApplier::Apply(const QByteArray& text, TScanResult* scanned, QByteArray* result, qsizetype& size)
+void TRowApplier::Apply(QByteArray text, TScanResult* scanned, QByteArray* result, qsizetype& size)
 {
     if (m_options.regex) {
         ApplyRegex(text, scanned, result, size);
@@ -66,7 +66,9 @@ void TRowApplier::Apply(const QByteArray& text, TScanResult* scanned, QByteArray
         if (positions && m_onePass && ApplyInOnePass(text, result, size))
             return;
     }
-    QByteArray current = text;
+    // Given the only copy (a preview's), each row's input is let go as soon
+    // as its result is made.
+    QByteArray current = std::move(text);
     qsizetype counted = -1;
     m_rowCounts.clear();
     // A preview needs no text after the last row: it is only counted, so

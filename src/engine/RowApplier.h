@@ -34,7 +34,7 @@ public:
     TReplTable& Table() const { return m_table; }
     // The same, for the counts and the size of the result only: where the
     // rows can go in one pass, the result is never built.
-    qsizetype CountAllRows(const QByteArray& text, TScanResult* scanned = nullptr);
+    qsizetype CountAllRows(QByteArray text, TScanResult* scanned = nullptr);
     // The scanner the files will be scanned with, ready to be used on other
     // threads; null when the rows are few enough to search for themselves.
     // Valid for the files until the table's sources change.
@@ -106,7 +106,7 @@ private:
     // the result is built once. False, with nothing changed, when the text
     // needs the rows applied one after another.
     bool ApplyInOnePass(const QByteArray& text, QByteArray* result, qsizetype& size);
-    void Apply(const QByteArray& text, TScanResult* scanned, QByteArray* result, qsizetype& size);
+    void Apply(QByteArray text, TScanResult* scanned, QByteArray* result, qsizetype& size);
     bool ApplyRowInOnePass(const QByteArray& text, int row, int group);
     // Whether row's replacements from first on brought no occurrence of a
     // later row's source about.
