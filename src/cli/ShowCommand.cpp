@@ -3,8 +3,8 @@
 #include "cli/Loading.h"
 #include "cli/Session.h"
 #include "cli/TableText.h"
+#include "containers/TabRows.h"
 #include "system/FileNames.h"
-
 
 #include <cstdio>
 
@@ -29,19 +29,6 @@ int FilledRows(const TReplTable& table)
     if (last >= 1 && table.IsRowEmpty(last))
         --last;
     return last;
-}
-
-QByteArray FlagLetters(const TCellProps& row)
-{
-    QByteArray letters;
-    for (const auto& [on, letter] : {std::pair{row.Split, 's'}, std::pair{row.Bound, 'b'},
-                                     std::pair{row.IncludeSource, 'i'}, std::pair{row.CaseSensitive, 'c'},
-                                     std::pair{row.WholeWords, 'w'}, std::pair{row.Prompt, 'p'},
-                                     std::pair{row.Disabled, 'd'}}) {
-        if (on)
-            letters.append(letter);
-    }
-    return letters;
 }
 
 template <typename Visit>

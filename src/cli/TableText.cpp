@@ -1,5 +1,6 @@
 #include "cli/TableText.h"
 
+#include "containers/TabRows.h"
 #include "engine/ReplTable.h"
 #include "system/FileNames.h"
 
@@ -102,17 +103,8 @@ QString AddRowsFromText(TReplTable& table, const QByteArray& text, int& row)
         props.TargetEnd = Unescape(fields.value(3));
         if (fields.size() == 5) {
             for (const char letter : fields[4]) {
-                switch (letter) {
-                case 's': props.Split = true; break;
-                case 'b': props.Bound = true; break;
-                case 'i': props.IncludeSource = true; break;
-                case 'c': props.CaseSensitive = true; break;
-                case 'w': props.WholeWords = true; break;
-                case 'p': props.Prompt = true; break;
-                case 'd': props.Disabled = true; break;
-                default:
+                if (!SetFlagLetter(props, letter))
                     return QStringLiteral("line %1: unknown flag '%2'").arg(number + 1).arg(QLatin1Char(letter));
-                }
             }
             props.Bound = props.Bound && props.Split;
         } else {

@@ -78,6 +78,63 @@ class TestGridRowCommands : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // ------------------------------------------------------ tab-delimited text
+
+    void tableTextCopiedAndPastedKeepsEveryByte()
+    {
+        QByteArray all;
+        for (int b = 1; b < 256; ++b)
+            all += char(b);
+        GridFixture f(Texts{{all, "C:\\new"}, {"\"q\"", all.mid(100)}});
+        f.table.SetSplit(2, true);
+        f.table.SetSourceEnd(2, "end\tpart");
+        f.table.Row(2).Disabled = true;
+        const QByteArrayList before = Dump(f.table);
+
+        f.commands->CopyTableText();
+        // What another program reads: text with the rows' fields.
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("\"")));
+        f.commands->ClearGrid();
+        f.commands->PasteTableText();
+        QCOMPARE(Dump(f.table), before);
+        QVERIFY(f.host.messages.isEmpty());
+    }
+
+    void pastedRowsFollowTheCurrentRow_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("rows");
+        // clang-format off
+        QTest::newRow("first") << 1 << "s1 | t1\na | b\nc%0A1 | d\ns2 | t2\n|";
+        QTest::newRow("last data row") << 2 << "s1 | t1\ns2 | t2\na | b\nc%0A1 | d\n|";
+        QTest::newRow("the empty row") << 3 << "s1 | t1\ns2 | t2\na | b\nc%0A1 | d\n|";
+        // clang-format on
+    }
+    void pastedRowsFollowTheCurrentRow()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, rows);
+        GridFixture f(Numbered(2));
+        f.Click(0, row);
+        // As a spreadsheet puts it: CR LF, a quoted line break.
+        QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\r\n\"c\n1\"\td\r\n"));
+        f.commands->PasteTableText();
+        QCOMPARE(Rows(f.table), rows);
+        QVERIFY(f.host.messages.isEmpty());
+    }
+
+    void malformedClipboardPastesNothing()
+    {
+        GridFixture f(Numbered(2));
+        const QByteArrayList before = Dump(f.table);
+        QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\nno tab here\n"));
+        f.commands->PasteTableText();
+        QCOMPARE(Dump(f.table), before);
+        QCOMPARE(f.host.messages.size(), 1);
+        QCOMPARE(f.host.messages[0].msg,
+                 QStringLiteral("The clipboard holds no rows to paste: line 2: no tab between source and target."));
+    }
+
     // ----------------------------------------------------------------- remove
 
     void removeOnTheOnlyRowEmptiesIt()

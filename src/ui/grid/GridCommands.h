@@ -44,6 +44,12 @@ public:
     virtual void Paste() = 0;
     virtual void SelectAll() = 0;
 
+    // The whole table to the clipboard as tab-delimited text (TabCopy,
+    // AttemptCopy); such text from the clipboard as rows after the current
+    // one (TabPaste, AttemptPaste).
+    virtual void CopyTableText() = 0;
+    virtual void PasteTableText() = 0;
+
 Q_SIGNALS:
     // The current row or its emptiness changed: the row menus need an update.
     void RowStateChanged();

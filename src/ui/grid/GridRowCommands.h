@@ -52,6 +52,13 @@ public:
     void Paste() override;
     void SelectAll() override;
 
+    // Copy keeps the rows' exact bytes beside the text, for a paste in the
+    // program; a paste from elsewhere reads the text. A malformed line is
+    // reported with its number, and nothing is pasted.
+    void CopyTableText() override;
+    void PasteTableText() override;
+    static constexpr const char* RowsMimeType = "application/x-tessarin32-rows";
+
     // What the row menus show for the current row.
     struct RowState {
         int row = 0;

@@ -188,8 +188,10 @@ void TTess32::WireCommands()
         if (QAction* item = binder.Item(name))
             onRows.Connect(item, [rows, flag] { rows->ToggleRowFlag(flag); });
     }
-    for (const char* name : {"TabPaste", "AttemptPaste", "TabCopy", "AttemptCopy"})
-        binder.On(name, NeedNoAction, {});
+    for (const char* name : {"TabPaste", "AttemptPaste"})
+        binder.On(name, NeedGrid | NeedIdle, [grid] { grid()->PasteTableText(); });
+    for (const char* name : {"TabCopy", "AttemptCopy"})
+        binder.On(name, NeedGrid, [grid] { grid()->CopyTableText(); });
     QToolButton* regExpButton = controls.RegExpToggle;
     onRows.On("RegExpToggle", NeedNothing, [rows, regExpButton] { rows->RegExpToggleClick(regExpButton->isChecked()); });
     QAction* regExpItem = binder.Item("mnuAssumeRegExp");
