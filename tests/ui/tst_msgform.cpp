@@ -1,3 +1,5 @@
+#include "UrlCatcher.h"
+
 #include "system/MessageKinds.h"
 #include "ui/dialogs/HelpOpener.h"
 #include "ui/dialogs/MsgForm.h"
@@ -20,6 +22,7 @@
 #include <functional>
 
 using namespace tess;
+using tess::test::UrlCatcher;
 
 namespace {
 
@@ -74,15 +77,6 @@ void PressKey(TMsgForm* form, Qt::Key key)
     QWidget* target = QApplication::focusWidget();
     QTest::keyClick(target ? target : form, key);
 }
-
-// Catches the addresses the dialog asks the desktop to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl& url) { urls << url; }
-};
 
 } // namespace
 
