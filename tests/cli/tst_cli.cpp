@@ -1,3 +1,5 @@
+#include "CliRun.h"
+
 #include "TreeBuilder.h"
 
 #include <QDir>
@@ -20,11 +22,7 @@ using namespace tess::test;
 
 namespace {
 
-struct Result {
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Result = CliResult;
 
 } // namespace
 
@@ -39,21 +37,15 @@ class TestCli : public QObject {
     Result Run(const QStringList& args, const QByteArray& input = QByteArray(),
                const std::function<void()>& childSetup = {})
     {
-        QProcess process;
-        if (childSetup)
-            process.setChildProcessModifier(childSetup);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), Path(QStringLiteral("state")));
-        env.insert(QStringLiteral("TESS32_OPENER"), Path(QStringLiteral("opener.sh")));
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_dir.path());
-        process.start(QStringLiteral(TESS32_PATH), args);
-        process.write(input);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(60000))
-            return {};
-        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+        CliRun run;
+        run.args = args;
+        run.folder = m_dir.path();
+        run.input = input;
+        run.environment = {QStringLiteral("XDG_CONFIG_HOME=") + Path(QStringLiteral("config")),
+                           QStringLiteral("XDG_STATE_HOME=") + Path(QStringLiteral("state")),
+                           QStringLiteral("TESS32_OPENER=") + Path(QStringLiteral("opener.sh"))};
+        run.childSetup = childSetup;
+        return RunProgram(run);
     }
 
     // Runs the tool as a user without privileges, for whom permissions
@@ -81,18 +73,14 @@ class TestCli : public QObject {
     {
         if (prefix.isEmpty())
             return Run(args);
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
+        CliRun run;
+        run.program = prefix.first();
+        run.args = prefix.mid(1) + args;
+        run.folder = m_dir.path();
         // The other user's own state folder (the write journal goes there).
-        env.insert(QStringLiteral("XDG_STATE_HOME"), Path(QStringLiteral("state")));
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_dir.path());
-        process.start(prefix.first(), prefix.mid(1) + args);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(60000))
-            return {};
-        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+        run.environment = {QStringLiteral("XDG_CONFIG_HOME=") + Path(QStringLiteral("config")),
+                           QStringLiteral("XDG_STATE_HOME=") + Path(QStringLiteral("state"))};
+        return RunProgram(run);
     }
 
     void Save(const QString& name, const QByteArray& table)

@@ -1,3 +1,5 @@
+#include "CliRun.h"
+
 #include "system/FileNames.h"
 
 #include "TreeBuilder.h"
@@ -19,11 +21,7 @@ using namespace tess::test;
 
 namespace {
 
-struct Result {
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Result = CliResult;
 
 // Names as old archives and other languages give them: Latin-1 bytes that
 // are no UTF-8, UTF-8 holding the byte 0xBF (п, ο), a trailing blank.
@@ -56,18 +54,13 @@ class TestCliBytes : public QObject {
 
     Result Run(const QStringList& args, const QByteArray& input = QByteArray())
     {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), Path(QStringLiteral("state")));
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_dir.path());
-        process.start(QStringLiteral(TESS32_PATH), args);
-        process.write(input);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(60000))
-            return {};
-        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+        CliRun run;
+        run.args = args;
+        run.folder = m_dir.path();
+        run.input = input;
+        run.environment = {QStringLiteral("XDG_CONFIG_HOME=") + Path(QStringLiteral("config")),
+                           QStringLiteral("XDG_STATE_HOME=") + Path(QStringLiteral("state"))};
+        return RunProgram(run);
     }
 
     QJsonObject Show(const QString& file)
