@@ -46,17 +46,6 @@ for ((i = 0; i < ${#rows[@]}; i += 2)); do
 done
 "$tess32" save "$work/regex10.rpl" <"$tsv"
 
-# Runs a command on a fresh copy of the corpus in $work/$1; prints its figures.
-measure() {
-    local tool=$1; shift
-    rm -rf "${work:?}/$tool"
-    cp -a "$corpus/corpus" "$work/$tool"
-    sync
-    /usr/bin/time -o "$work/time.txt" -f '%e %U %S %M' "$@" >/dev/null 2>&1 || true
-    read -r wall user sys rss <"$work/time.txt"
-    awk -v w="$wall" -v u="$user" -v s="$sys" -v r="$rss" 'BEGIN { printf "%s %.2f %d\n", w, u + s, r / 1024 }'
-}
-
 printf '%-16s %9s %9s %9s\n' tool wall_s cpu_s peak_MB
 # sed and perl use both cores, as tess32 does with its reading ahead.
 sed_figures=$(measure sed sh -c "find '$work/sed' -type f -print0 | xargs -0 -P2 -n 200 sed -E -i -f '$sed_script'")

@@ -33,17 +33,6 @@ tess32=$PWD/build/src/cli/tess32
 source bench/corpus.sh
 printf '%-9s %-14s %9s %9s %9s %9s\n' table tool wall_s cpu_s peak_MB vs_sed
 
-# Runs a command on a fresh copy of the corpus in $work/$2; prints its figures.
-measure() {
-    local table=$1 tool=$2; shift 2
-    rm -rf "${work:?}/$tool"
-    cp -a "$corpus/corpus" "$work/$tool"
-    sync
-    /usr/bin/time -o "$work/time.txt" -f '%e %U %S %M' "$@" >/dev/null 2>&1 || true
-    read -r wall user sys rss <"$work/time.txt"
-    awk -v w="$wall" -v u="$user" -v s="$sys" -v r="$rss" 'BEGIN { printf "%s %.2f %d\n", w, u + s, r / 1024 }'
-}
-
 report() {
     local table=$1 tool=$2 figures=$3 sedwall=$4
     read -r wall cpu rss <<<"$figures"
@@ -62,17 +51,17 @@ for table in rows10 rows100 rows1000 words10 upper100 chain100; do
     fi
     "$tess32" save "$work/$table.rpl" <"$tables/$table.tsv"
 
-    sed_figures=$(measure "$table" sed sh -c "find '$work/sed' -type f -print0 | xargs -0 -P2 -n 200 sed -i -f '$tables/$table.sed'")
+    sed_figures=$(measure sed sh -c "find '$work/sed' -type f -print0 | xargs -0 -P2 -n 200 sed -i -f '$tables/$table.sed'")
     sed_wall=$(echo "$sed_figures" | cut -d' ' -f1)
     report "$table" "sed -i" "$sed_figures" "$sed_wall"
 
-    perl_figures=$(measure "$table" perl sh -c "find '$work/perl' -type f -print0 | xargs -0 -P2 -n 200 perl -0777 -pi '$tables/$table.pl'")
+    perl_figures=$(measure perl sh -c "find '$work/perl' -type f -print0 | xargs -0 -P2 -n 200 perl -0777 -pi '$tables/$table.pl'")
     report "$table" "perl -0777 -pi" "$perl_figures" "$sed_wall"
 
-    go_figures=$(measure "$table" go "$tess32" apply "${flags[@]}" "$work/$table.rpl" "$work/go")
+    go_figures=$(measure go "$tess32" apply "${flags[@]}" "$work/$table.rpl" "$work/go")
     report "$table" "tess32 go" "$go_figures" "$sed_wall"
 
-    preview_figures=$(measure "$table" preview "$tess32" apply --preview "${flags[@]}" "$work/$table.rpl" "$work/preview")
+    preview_figures=$(measure preview "$tess32" apply --preview "${flags[@]}" "$work/$table.rpl" "$work/preview")
     report "$table" "tess32 preview" "$preview_figures" "$sed_wall"
 
     if command -v rg >/dev/null; then
@@ -82,7 +71,7 @@ for table in rows10 rows100 rows1000 words10 upper100 chain100; do
         search=(sh -c "find '$work/search' -type f -print0 | xargs -0 -P2 -n 200 grep -c -F ${search_flags[*]} -f '$tables/$table.grep'")
         search_name="grep -c -F -f"
     fi
-    search_figures=$(measure "$table" search "${search[@]}")
+    search_figures=$(measure search "${search[@]}")
     report "$table" "$search_name" "$search_figures" "$sed_wall"
     awk -v p="$(echo "$preview_figures" | cut -d' ' -f1)" -v g="$(echo "$search_figures" | cut -d' ' -f1)" \
         'BEGIN { if (g > 0) printf "  tess32 preview / search (wall): %.2fx\n", p / g }'
