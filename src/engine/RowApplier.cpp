@@ -58,7 +58,13 @@ void TRowApplier::Apply(QByteArray text, TScanResult* scanned, QByteArray* resul
         ApplyRegex(text, scanned, result, size);
         return;
     }
-    const bool planned = m_usePrefilter && m_table.DataRowCount() >= m_prefilterThreshold;
+    // Few rows search for themselves, unless another thread has already
+    // found their sources.
+    bool planned = m_usePrefilter && m_table.DataRowCount() >= m_prefilterThreshold;
+    if (!planned && m_usePrefilter && scanned && scanned->scanner && scanned->complete) {
+        PlanRows();
+        planned = scanned->scanner == m_scanner;
+    }
     bool positions = false;
     if (planned) {
         PlanRows();

@@ -36,7 +36,8 @@ public:
     // rows can go in one pass, the result is never built.
     qsizetype CountAllRows(QByteArray text, TScanResult* scanned = nullptr);
     // The scanner the files will be scanned with, ready to be used on other
-    // threads; null when the rows are few enough to search for themselves.
+    // threads: there it costs the operation nothing, so any number of rows
+    // takes it, and a file scanned there is worked on from its positions.
     // Valid for the files until the table's sources change.
     std::shared_ptr<const TPatternScanner> ScannerForFiles();
     // Scans text with the applier's scanner ahead of the rows, looking for

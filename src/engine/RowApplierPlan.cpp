@@ -111,7 +111,7 @@ std::shared_ptr<const TPatternScanner> TRowApplier::ScannerForFiles()
         const TRegexRows& rows = RegexRows();
         return rows.AllHaveLiterals() && rows.Scanner().Count() > 0 ? rows.SharedScanner() : nullptr;
     }
-    if (!m_usePrefilter || m_table.DataRowCount() < m_prefilterThreshold)
+    if (!m_usePrefilter || m_table.DataRowCount() == 0)
         return nullptr;
     PlanRows();
     m_scanner->Prepare();
