@@ -72,6 +72,8 @@ void TRowApplier::Apply(QByteArray text, TScanResult* scanned, QByteArray* resul
         if (positions && m_onePass && ApplyInOnePass(text, result, size))
             return;
     }
+    if (!positions && text.size() >= m_streamingFrom && ApplyStreaming(text, result, size))
+        return;
     // Given the only copy (a preview's), each row's input is let go as soon
     // as its result is made.
     QByteArray current = std::move(text);

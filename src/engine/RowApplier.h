@@ -59,6 +59,14 @@ public:
     void SetPrefilterEnabled(bool enabled) { m_usePrefilter = enabled; }
     // The number of rows from which the one pass is made (tests lower it).
     void SetPrefilterThreshold(int rows) { m_prefilterThreshold = rows; }
+    // The size from which plain rows go over a text piece by piece, each
+    // reading the one before it, instead of each making a whole copy, and
+    // the size of a piece (tests lower both).
+    void SetStreaming(qsizetype from, qsizetype piece)
+    {
+        m_streamingFrom = from;
+        m_streamingPiece = piece;
+    }
 
 private:
     // Rows as regular expressions: each in table order over the text as the
@@ -108,6 +116,10 @@ private:
     // needs the rows applied one after another.
     bool ApplyInOnePass(const QByteArray& text, QByteArray* result, qsizetype& size);
     void Apply(QByteArray text, TScanResult* scanned, QByteArray* result, qsizetype& size);
+    // The rows piece by piece when none asks and none is split: a large
+    // text then costs its size and the result's, whatever the number of
+    // rows. False, with nothing changed, when they do not qualify.
+    bool ApplyStreaming(const QByteArray& text, QByteArray* result, qsizetype& size);
     bool ApplyRowInOnePass(const QByteArray& text, int row, int group);
     // Whether row's replacements from first on brought no occurrence of a
     // later row's source about.
@@ -131,6 +143,10 @@ private:
     Host& m_host;
     bool m_usePrefilter = true;
     int m_prefilterThreshold = 24; // with fewer rows their own searches cost less
+    qsizetype m_streamingFrom = qsizetype(64) << 20;
+    // Large enough that a row's search runs at full speed, small enough to
+    // stay in the cache from one row to the next.
+    qsizetype m_streamingPiece = qsizetype(1) << 20;
     // What the plan was made from, per row: its texts and flags, the pattern
     // number its source got, and what its target may do to the sources.
     struct RowKey {

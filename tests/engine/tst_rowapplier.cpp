@@ -348,10 +348,17 @@ private Q_SLOTS:
             Fixture without;
             Fixture counting; // as a preview counts: the size of the result only
             Fixture countingByRows; // the same, each row searching for itself
+            // Each row reading the one before it in pieces, cut anywhere.
+            Fixture streamed;
+            Fixture countingStreamed;
             with.applier.SetPrefilterThreshold(0);
             counting.applier.SetPrefilterThreshold(0);
             without.applier.SetPrefilterEnabled(false);
             countingByRows.applier.SetPrefilterEnabled(false);
+            for (Fixture* f : {&streamed, &countingStreamed}) {
+                f->applier.SetPrefilterEnabled(false);
+                f->applier.SetStreaming(0, 1 + round % 9);
+            }
             const int rows = 1 + rng.bounded(round % 3 ? 8 : 30);
             QByteArrayList sources;
             for (int r = 0; caseChangedTargets && r < rows; ++r)
@@ -369,7 +376,7 @@ private Q_SLOTS:
                 const QByteArray target = caseChangedTargets ? caseChanged() : random(targetBytes, shortestTarget, 3);
                 const int flags = rng.bounded(32) & (splitRows ? 31 : ~(4 | 8));
                 const bool disabled = rng.bounded(12) == 0;
-                for (Fixture* f : {&with, &without, &counting, &countingByRows}) {
+                for (Fixture* f : {&with, &without, &counting, &countingByRows, &streamed, &countingStreamed}) {
                     TCellProps& row = f->AddRow(source, target);
                     row.CaseSensitive = flags & 1;
                     row.WholeWords = flags & 2;
@@ -380,7 +387,7 @@ private Q_SLOTS:
                     row.Disabled = disabled;
                 }
             }
-            for (Fixture* f : {&with, &without, &counting, &countingByRows}) {
+            for (Fixture* f : {&with, &without, &counting, &countingByRows, &streamed, &countingStreamed}) {
                 if (round % 2)
                     f->options.includeSource = true;
                 if (caseChangedTargets && round % 7 == 0)
@@ -400,6 +407,16 @@ private Q_SLOTS:
             QCOMPARE(with.state.fileReplaced, without.state.fileReplaced);
             for (int r = 1; r <= rows; ++r)
                 QCOMPARE(with.table.Row(r).Found, without.table.Row(r).Found);
+            QCOMPARE(streamed.Apply(text), expected);
+            QCOMPARE(countingStreamed.applier.CountAllRows(text), expected.size());
+            for (const Fixture* f : {&streamed, &countingStreamed}) {
+                QCOMPARE(f->state.fileFound, without.state.fileFound);
+                QCOMPARE(f->state.fileReplaced, without.state.fileReplaced);
+                for (int r = 1; r <= rows; ++r) {
+                    QCOMPARE(f->table.Row(r).Found, without.table.Row(r).Found);
+                    QCOMPARE(f->table.Row(r).Replaced, without.table.Row(r).Replaced);
+                }
+            }
         }
     }
 
