@@ -56,8 +56,13 @@ void Err(const QByteArray& text)
 
 QByteArray Shown(const QString& text)
 {
-    // Names in the text show their stray bytes as \xHH.
-    return EscapeControlBytes(ShownText(text).toUtf8());
+    // Names in the text show their stray bytes as \xHH. The message's own
+    // line breaks go on indented lines; any other control byte is shown
+    // escaped.
+    QByteArrayList lines;
+    for (const QString& line : text.split(QStringLiteral("\r\n")))
+        lines.append(EscapeControlBytes(ShownText(line).toUtf8()));
+    return lines.join("\n  ");
 }
 
 } // namespace

@@ -292,7 +292,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("error");
         const QStringList none;
         QTest::newRow("replaced") << QByteArray("a\tb\n") << QByteArray("a") << none << QByteArray() << 0 << QByteArray();
-        QTest::newRow("binary") << QByteArray("a\tb\n") << QByteArray("a\0", 2) << none << QByteArray() << 0 << QByteArray();
+        // The message's own line break starts an indented line.
+        QTest::newRow("binary") << QByteArray("a\tb\n") << QByteArray("a\0", 2) << none << QByteArray() << 0
+                                << QByteArray("/work/f.txt is binary!\n  No action will be taken.\n");
         QTest::newRow("no occurrence") << QByteArray("z\tb\n") << QByteArray("a") << none << QByteArray() << 0 << QByteArray();
         QTest::newRow("answered No") << QByteArray("a\tb\n") << QByteArray("a") << QStringList{QStringLiteral("--prompt")}
                                      << QByteArray("n\n") << 0 << QByteArray();
