@@ -43,10 +43,12 @@ report() {
 status=0
 # sed, perl and the search use both cores, as tess32 does with its reading ahead.
 for table in rows10 rows100 rows1000 words10 upper100 chain100; do
-    flags=()
+    # Every tool matches by the same rule: case-sensitive as sed's s///g,
+    # but for the table of whole words, which ignores case everywhere.
+    flags=(--case-sensitive)
     search_flags=()
     if [ "$table" = words10 ]; then
-        flags=(--whole-words)
+        flags=(--no-case-sensitive --whole-words)
         search_flags=(-i -w)
     fi
     "$tess32" save "$work/$table.rpl" <"$tables/$table.tsv"
@@ -63,6 +65,17 @@ for table in rows10 rows100 rows1000 words10 upper100 chain100; do
 
     preview_figures=$(measure preview "$tess32" apply --preview "${flags[@]}" "$work/$table.rpl" "$work/preview")
     report "$table" "tess32 preview" "$preview_figures" "$sed_wall"
+
+    # The floor of writing: each changed file copied twice, once aside as its
+    # backup and once back over itself, by cp in a few processes.
+    (cd "$corpus/corpus" && diff -r -q . "$work/sed" | awk '{ print $2 }' | tr '\n' '\0') >"$work/changed.lst"
+    rm -rf "$work/floor-backup"
+    mkdir -p "$work/floor-backup"
+    floor_figures=$(measure floor sh -c "cd '$work/floor' && xargs -0 cp --parents -t '$work/floor-backup' <'$work/changed.lst' && cp -r '$work/floor-backup/.' '$work/floor/'")
+    report "$table" "write floor" "$floor_figures" "$sed_wall"
+    awk -v g="$(echo "$go_figures" | cut -d' ' -f1)" -v p="$(echo "$preview_figures" | cut -d' ' -f1)" \
+        -v f="$(echo "$floor_figures" | cut -d' ' -f1)" \
+        'BEGIN { if (p + f > 0) printf "  tess32 go / (preview + write floor): %.2fx\n", g / (p + f) }'
 
     if command -v rg >/dev/null; then
         search=(rg -j2 --no-ignore --hidden -c -F "${search_flags[@]}" -f "$tables/$table.grep" "$work/search")
