@@ -1,6 +1,6 @@
 # bash completion for tess32
 
-_tess32_commands="show apply save convert"
+_tess32_commands="show apply save convert runs undo"
 # Flags that take no value: each also as --no-FLAG.
 _tess32_apply_switches="preview recurse sorted case-sensitive whole-words include-source regex prompt yes
     overwrite-backups sync-backups keep-times attribute-care warn-binary all-files quiet json"
@@ -55,8 +55,17 @@ _tess32()
         apply) COMPREPLY=($(compgen -W "$(_tess32_apply_options)" -- "$cur")) ;;
         show) COMPREPLY=($(compgen -W "--json --tree --help" -- "$cur")) ;;
         save) COMPREPLY=($(compgen -W "--tree --help --" -- "$cur")) ;;
-        convert) COMPREPLY=($(compgen -W "--help" -- "$cur")) ;;
+        convert | runs | undo) COMPREPLY=($(compgen -W "--help" -- "$cur")) ;;
         esac
+        return
+    fi
+    # A run is named by its place in the list of runs or by its id.
+    if [ "$command" = runs ]; then
+        COMPREPLY=()
+        return
+    fi
+    if [ "$command" = undo ]; then
+        COMPREPLY=($(compgen -W "$(tess32 runs 2>/dev/null | awk '{print $2}')" -- "$cur"))
         return
     fi
     COMPREPLY=($(compgen -f -- "$cur"))

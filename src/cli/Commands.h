@@ -17,6 +17,8 @@ int RunShow(const QStringList& args);
 int RunApply(const QStringList& args);
 int RunSave(const QStringList& args);
 int RunConvert(const QStringList& args);
+int RunRuns(const QStringList& args);
+int RunUndoCommand(const QStringList& args);
 
 // Prints the usage of one command (empty: of the tool) to stdout or stderr.
 void PrintUsage(const QString& command, bool toStderr);

@@ -16,6 +16,8 @@ const char* const kTool =
     "  apply [OPTIONS] -r SRC TGT [PATH...] the same with rows given here\n"
     "  save OUT [PATH...] [--tree FILE]   write a table read from stdin, or a tree\n"
     "  convert IN OUT                     bring a file to the current format\n"
+    "  runs                               list the recorded runs, newest first\n"
+    "  undo [RUN]                         take a run back (default: the last)\n"
     "\n"
     "  tess32 --version | --help | --help-all | COMMAND --help\n";
 
@@ -85,6 +87,22 @@ const char* const kConvert =
     "Loads IN (any format; .dir as a selection tree) and writes it in the current\n"
     "format that OUT's extension names: .rpl, .xpl or .dir.\n";
 
+const char* const kRuns =
+    "usage: tess32 runs\n"
+    "Lists the runs that wrote files, newest first, as recorded in\n"
+    "$XDG_STATE_HOME/Tessarin-32/runs (the last 20 are kept): their number,\n"
+    "id, time, table, the number of files written, whether they were undone,\n"
+    "and whether they kept no backups (such a run cannot be undone).\n";
+
+const char* const kUndo =
+    "usage: tess32 undo [RUN]\n"
+    "Takes back the run RUN (its id or its number in runs; default 1, the\n"
+    "last). Each file that still holds what the run wrote gets its original\n"
+    "back from its backup, with its mode and times, when the backup still\n"
+    "holds it; files the run created by redirection are removed. Files changed\n"
+    "since the run, and files without a backup, are left alone and listed.\n"
+    "Undoing a run again changes nothing. Exit 1 when a file was left alone.\n";
+
 } // namespace
 
 void PrintUsage(const QString& command, bool toStderr)
@@ -98,13 +116,17 @@ void PrintUsage(const QString& command, bool toStderr)
         text = kSave;
     else if (command == QLatin1String("convert"))
         text = kConvert;
+    else if (command == QLatin1String("runs"))
+        text = kRuns;
+    else if (command == QLatin1String("undo"))
+        text = kUndo;
     std::fputs(text, toStderr ? stderr : stdout);
 }
 
 void PrintAllUsage()
 {
     std::fputs(kTool, stdout);
-    for (const char* text : {kShow, kApply, kSave, kConvert}) {
+    for (const char* text : {kShow, kApply, kSave, kConvert, kRuns, kUndo}) {
         std::fputs("\n", stdout);
         std::fputs(text, stdout);
     }

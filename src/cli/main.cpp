@@ -46,5 +46,9 @@ int main(int argc, char* argv[])
         return RunSave(args);
     if (command == QLatin1String("convert"))
         return RunConvert(args);
+    if (command == QLatin1String("runs"))
+        return RunRuns(args);
+    if (command == QLatin1String("undo"))
+        return RunUndoCommand(args);
     return UsageError(QString(), QStringLiteral("unknown command ") + command);
 }

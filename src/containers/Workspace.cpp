@@ -39,7 +39,9 @@ TTreeFileContext TWorkspace::TreeFileContext()
 
 TOperationOptions TWorkspace::OperationOptions() const
 {
-    return OperationOptionsOf(options);
+    TOperationOptions values = OperationOptionsOf(options);
+    values.tableName = files.gridContainer.isEmpty() ? files.fullContainer : files.gridContainer;
+    return values;
 }
 
 TCollectOptions TWorkspace::CollectOptions(bool recurse) const

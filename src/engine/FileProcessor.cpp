@@ -6,6 +6,7 @@
 #include "engine/ReplTable.h"
 #include "engine/ReadAhead.h"
 #include "engine/RowApplier.h"
+#include "engine/RunJournal.h"
 #include "engine/TaggedFiles.h"
 #include "log/Log.h"
 #include "selection/TagTree.h"
@@ -258,11 +259,18 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
         qint64 sizeAfter = resultSize;
         if (writing) {
             const bool inPlace = targetPath == filePath;
-            sizeAfter = inPlace ? WriteInPlace(filePath, result, content, backupPath)
-                                : WriteRedirected(filePath, targetPath, result);
+            const bool dropsBackup = !recovering && !m_options.alwaysCreateBackups && !m_options.createBackups;
+            TRunEntry entry;
+            if (!RecordWrite(filePath, targetPath, content, result, dropsBackup ? QString() : backupPath, &entry))
+                sizeAfter = -1;
+            else
+                sizeAfter = inPlace ? WriteInPlace(filePath, result, content, backupPath)
+                                    : WriteRedirected(filePath, targetPath, result);
+            if (sizeAfter < 0 && entry.index >= 0)
+                m_runJournal->Failed(entry);
             // A failed write keeps its backup; so does a file that was cut
             // off by an interrupted run.
-            if (sizeAfter >= 0 && !recovering && !m_options.alwaysCreateBackups && !m_options.createBackups) {
+            if (sizeAfter >= 0 && dropsBackup) {
                 RemoveFile(backupPath);
                 m_backupsMade.remove(backupPath);
             }
@@ -479,12 +487,16 @@ bool TFileProcessor::IsOtherTaggedFile(const QString& target)
     return m_taggedIds->contains({quint64(info.st_dev), quint64(info.st_ino)});
 }
 
+QString TFileProcessor::RedirectTarget(const QString& filePath, const QString& targetPath)
+{
+    if (!IsDirectory(targetPath))
+        return targetPath;
+    return QFileInfo(AddPathDelimiter(targetPath) + QFileInfo(filePath).fileName()).absoluteFilePath();
+}
+
 qint64 TFileProcessor::WriteRedirected(const QString& filePath, const QString& targetPath, const QByteArray& content)
 {
-    QString target = targetPath;
-    if (IsDirectory(target))
-        target = QFileInfo(AddPathDelimiter(target) + QFileInfo(filePath).fileName()).absoluteFilePath();
-
+    const QString target = RedirectTarget(filePath, targetPath);
     int error = 0;
     if (!MakePath(QFileInfo(target).path(), &error)) {
         AskAbort(QStringLiteral("Unable to create ") + target

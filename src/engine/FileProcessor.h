@@ -2,6 +2,7 @@
 
 #include "engine/OperationOptions.h"
 #include "engine/ReadAhead.h"
+#include "engine/RunRecord.h"
 #include "system/FileIo.h"
 #include "system/WriteJournal.h"
 
@@ -19,6 +20,7 @@ class Host;
 class TBackupMaker;
 class TLog;
 class TRowApplier;
+class TRunJournal;
 class TTagTree;
 struct RunFlags;
 struct TOperationState;
@@ -50,6 +52,8 @@ public:
     // next, and gives its permission bits as they were when it was read;
     // false when it was not read ahead.
     bool TakeAhead(const QString& path, int* mode);
+    // Each file written is recorded there first (null: no journal).
+    void SetRunJournal(TRunJournal* journal) { m_runJournal = journal; }
 
 private:
     bool ReadFile(const QString& filePath, QByteArray* content, bool* binary, int* error);
@@ -64,6 +68,14 @@ private:
     qint64 WriteInPlace(const QString& filePath, const QByteArray& content, const QByteArray& original,
                         const QString& backupPath);
     qint64 WriteRedirected(const QString& filePath, const QString& targetPath, const QByteArray& content);
+    // The file a redirected result goes to.
+    static QString RedirectTarget(const QString& filePath, const QString& targetPath);
+    // Records in the run journal what is about to be written, with what it
+    // replaces; an overwritten redirection target gets a backup of its own
+    // where backups are kept. False when it could not be recorded (said,
+    // and the file counts as failed).
+    bool RecordWrite(const QString& filePath, const QString& targetPath, const QByteArray& original,
+                     const QByteArray& result, const QString& keptBackup, TRunEntry* entry);
     bool IsOtherTaggedFile(const QString& target);
     // With the option: the written file gets back the times it had when read.
     void KeepTimes(const QString& filePath);
@@ -86,6 +98,7 @@ private:
     // The tagged files by device and inode, made when first needed.
     std::unique_ptr<QSet<std::pair<quint64, quint64>>> m_taggedIds;
     TReadAhead* m_readAhead = nullptr;
+    TRunJournal* m_runJournal = nullptr;
     // The file taken from the read-ahead, and what its scanner found in it.
     QString m_aheadPath;
     QString m_filePath; // the file being processed

@@ -31,6 +31,7 @@ struct TOperationOptions {
     TMatchOptions match;
     TFileOptions file;
     TLogOptions log;
+    QString tableName; // the table's file, for the run journal; empty: none
 };
 
 } // namespace tess

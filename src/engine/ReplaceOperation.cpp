@@ -5,6 +5,8 @@
 #include "engine/RegexRows.h"
 #include "engine/ReplTable.h"
 #include "engine/RowApplier.h"
+#include "engine/RunJournal.h"
+#include "engine/RunUndo.h"
 #include "engine/TaggedFiles.h"
 #include "engine/TableView.h"
 #include "log/Log.h"
@@ -126,6 +128,37 @@ void TReplaceOperation::WriteJobHeader()
         m_log.WriteLine("     create backups      : for modified files only");
     else
         m_log.WriteLine("     create backups      : never");
+    if (!m_flags.preview && !BackupsKept())
+        m_log.WriteLine("     undo                : impossible, no backups kept");
+}
+
+bool TReplaceOperation::BackupsKept() const
+{
+    return m_options.file.createBackups || m_options.file.alwaysCreateBackups;
+}
+
+TRunHeader TReplaceOperation::RunHeader() const
+{
+    const TMatchOptions& match = m_options.match;
+    const TFileOptions& file = m_options.file;
+    TRunHeader header;
+    header.time = QDateTime::currentDateTimeUtc();
+    header.table = m_options.tableName;
+    header.backupsKept = BackupsKept();
+    header.options = {
+        {"rows", Number(m_table.DataRowCount())},
+        {"regex", YesNo(match.regex)},
+        {"case-sensitive", YesNo(match.caseSensitive)},
+        {"whole-words", YesNo(match.wholeWords)},
+        {"include-source", YesNo(match.includeSource)},
+        {"prompt", YesNo(match.prompt)},
+        {"backups", file.alwaysCreateBackups ? "always" : file.createBackups ? "modified" : "never"},
+        {"backup-extension", file.backup.extension.toUtf8()},
+        {"backup-location", EncodeFileName(file.backup.location)},
+        {"overwrite-backups", YesNo(file.backup.overwrite)},
+        {"keep-times", YesNo(file.preserveTimes)},
+    };
+    return header;
 }
 
 bool TReplaceOperation::RunOperation()
@@ -160,6 +193,10 @@ bool TReplaceOperation::RunOperation()
             m_applier = std::make_unique<TRowApplier>(m_table, m_options.match, m_state.match, m_flags, m_host);
             m_processor = std::make_unique<TFileProcessor>(m_options.file, m_options.log, *m_applier, m_state,
                                                            m_flags, m_host, m_log, m_tree);
+            if (!m_flags.preview) {
+                m_runJournal = std::make_unique<TRunJournal>(RunHeader());
+                m_processor->SetRunJournal(m_runJournal.get());
+            }
             // The folders the drops could not read: their files are missing.
             for (const TTagTree::SkippedFolder& folder : m_tree.SkippedFolders()) {
                 m_log.WriteLine("  skipped " + EncodeFileName(folder.path) + ": unable to read the folder "
@@ -188,13 +225,20 @@ bool TReplaceOperation::RunOperation()
             m_processor->SetReadAhead(nullptr);
             readAhead.reset();
 
+            // The journal is let go of: the run can be undone from now on.
+            const bool wroteWithoutBackups = m_runJournal && !m_runJournal->Id().isEmpty() && !BackupsKept();
+            m_processor->SetRunJournal(nullptr);
+            m_runJournal.reset();
+
             busy = false;
             m_host.EndBusy();
             m_host.ShowGauges(false);
-            m_host.SetTotalsText(QStringLiteral("Total of %1 occurrence(s) found, \r\n%2 string(s) replaced.")
-                                     .arg(m_state.totalFound)
-                                     .arg(m_state.totalReplaced),
-                                 true);
+            QString totals = QStringLiteral("Total of %1 occurrence(s) found, \r\n%2 string(s) replaced.")
+                                 .arg(m_state.totalFound)
+                                 .arg(m_state.totalReplaced);
+            if (wroteWithoutBackups)
+                totals += QStringLiteral("\r\n") + NoBackupsText();
+            m_host.SetTotalsText(totals, true);
         }
     } catch (const std::exception& e) {
         m_host.ReportException(ExceptionText(&e));
@@ -204,6 +248,9 @@ bool TReplaceOperation::RunOperation()
         m_host.ShowGauges(false);
     }
 
+    if (m_processor)
+        m_processor->SetRunJournal(nullptr);
+    m_runJournal.reset();
     m_table.TidyTable();
     m_flags.replacing = false;
     WriteEndEntry();

@@ -21,6 +21,8 @@ class TTagTree;
 class TTreeNode;
 class TRowApplier;
 class TFileProcessor;
+class TRunJournal;
+struct TRunHeader;
 struct RunFlags;
 
 // Go and Preview: validates the job, writes the job header, walks the tagged
@@ -50,6 +52,8 @@ private:
     // The paths of the tagged files, in the order the walk meets them.
     std::vector<QString> FilesInWalkOrder() const;
     void WriteEndEntry();
+    TRunHeader RunHeader() const;
+    bool BackupsKept() const;
 
     TReplTable& m_table;
     TTagTree& m_tree;
@@ -61,6 +65,8 @@ private:
     // Made once per operation: the applier keeps what it learnt of the rows.
     std::unique_ptr<TRowApplier> m_applier;
     std::unique_ptr<TFileProcessor> m_processor;
+    // Of a Go: what it writes, for undo.
+    std::unique_ptr<TRunJournal> m_runJournal;
     // The files processed so far, by device and inode.
     std::set<std::pair<quint64, quint64>> m_processed;
     static constexpr int EventInterval = 15; // ms

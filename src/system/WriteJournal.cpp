@@ -2,6 +2,7 @@
 
 #include "system/Descriptor.h"
 #include "system/FileNames.h"
+#include "system/JournalFields.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,26 +20,9 @@ namespace {
 
 const QByteArray kSuffix = ".journal";
 
-QByteArray Escape(const QString& name)
-{
-    QByteArray out;
-    for (const char c : EncodeFileName(name)) {
-        if (c == '%' || c == '\t' || c == '\n' || c == '\r')
-            out += '%' + QByteArray(1, c).toHex().toUpper();
-        else
-            out += c;
-    }
-    return out;
-}
-
-QString Unescape(const QByteArray& field)
-{
-    return DecodeFileName(QByteArray::fromPercentEncoding(field));
-}
-
 QByteArray BeginLine(const TWriteJournal::Record& record)
 {
-    return "begin\t" + Escape(record.file) + '\t' + Escape(record.backup) + '\t'
+    return "begin\t" + JournalField(record.file) + '\t' + JournalField(record.backup) + '\t'
            + QByteArray::number(record.originalSize) + '\n';
 }
 
@@ -50,11 +34,11 @@ QHash<QString, TWriteJournal::Record> OpenRecords(const QByteArray& text)
         const QByteArrayList fields = line.split('\t');
         if (fields.size() == 4 && fields[0] == "begin") {
             bool ok = false;
-            TWriteJournal::Record record{Unescape(fields[1]), Unescape(fields[2]), fields[3].toLongLong(&ok)};
+            TWriteJournal::Record record{FieldFileName(fields[1]), FieldFileName(fields[2]), fields[3].toLongLong(&ok)};
             if (ok)
                 open.insert(record.file, record);
         } else if (fields.size() == 2 && fields[0] == "end") {
-            open.remove(Unescape(fields[1]));
+            open.remove(FieldFileName(fields[1]));
         }
     }
     return open;
@@ -160,7 +144,7 @@ void TWriteJournal::End(const QString& file)
 {
     m_interrupted.remove(file);
     if (m_open.remove(file))
-        Append("end\t" + Escape(file) + '\n', false, nullptr);
+        Append("end\t" + JournalField(file) + '\n', false, nullptr);
 }
 
 } // namespace tess

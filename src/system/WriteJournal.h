@@ -21,7 +21,7 @@ namespace tess {
 // its journal at the end when every record in it is closed.
 //
 // Lines: "begin", file, backup, original size; "end", file. Fields are
-// separated by tabs; '%', tab, CR and LF in names are written as %XX.
+// separated by tabs (JournalFields).
 class TWriteJournal {
 public:
     // folder empty: DefaultFolder(). Nothing is made on disk before the
