@@ -171,6 +171,7 @@ private Q_SLOTS:
     void cancelRequest();
     void cancelDuringDrop();
     void cancelDuringOperation();
+    void undoLastRunAsksThenRestores();
     void cancelDuringContainerWork_data();
     void cancelDuringContainerWork();
     void quitPrompts_data();
@@ -431,7 +432,7 @@ void TestMainWindow::busyStatesSwitchTheirControls_data()
                              "FileFlags1", "BBffDust"})
         QTest::newRow(name) << QString::fromLatin1(name) << true << true;
     for (const char* name : {"FilterComboBox1", "FileListBox1", "SBrpSave", "SBrpLoad", "SBRpSplitLeft",
-                             "sbRpReverse", "SBrpRemove", "SbRpClear", "StringGrid1", "Replacements1", "Commands1",
+                             "sbRpReverse", "SBrpRemove", "SbRpClear", "StringGrid1", "Replacements1", "Commands1", "UndoLastRun1",
                              "sbRpCaseSens", "sbRpDisable"})
         QTest::newRow(name) << QString::fromLatin1(name) << false << true;
     for (const char* name : {"SBQuit", "iNternet", "RegExpToggle", "AddCancel", "Help1", "ShowTotals1"})
@@ -610,6 +611,37 @@ void TestMainWindow::cancelDuringOperation()
     QVERIFY(lines.mid(abort).contains(QStringLiteral("     cancelled.")));
     QVERIFY(!window.Work().flags.replacing);
     QCOMPARE(window.BusyState().BusyCount(), 0);
+}
+
+// Undo Last Run names the run, asks, restores what still holds the run's
+// result and reports the file it left alone.
+void TestMainWindow::undoLastRunAsksThenRestores()
+{
+    const QString kept = m_dir->filePath(QStringLiteral("kept.txt"));
+    const QString edited = m_dir->filePath(QStringLiteral("edited.txt"));
+    QVERIFY(WriteFile(kept, "a b a"));
+    QVERIFY(WriteFile(edited, "a"));
+    TTess32& window = MakeWindow();
+    TagPath(window.Work().tree, kept);
+    TagPath(window.Work().tree, edited);
+    SetRows({"a"});
+    window.findChild<QAbstractButton*>(QStringLiteral("SBGo"))->click();
+    QCOMPARE(ReadFile(kept), QByteArray("A b A"));
+    QVERIFY(WriteFile(edited, "mine"));
+
+    QAction* undo = MenuItem(window.Menus().Commands1, QStringLiteral("UndoLastRun1"));
+    QVERIFY(undo && undo->isEnabled());
+    m_host.msgAnswers << mrNo;
+    undo->trigger();
+    QCOMPARE(ReadFile(kept), QByteArray("A b A"));
+    m_host.msgAnswers << mrYes;
+    undo->trigger();
+    QCOMPARE(ReadFile(kept), QByteArray("a b a"));
+    QCOMPARE(ReadFile(edited), QByteArray("mine"));
+    QCOMPARE(Messages(m_host), (QStringList{"Do you want to undo the last run?", "Do you want to undo the last run?",
+                                            "1 file(s) restored, 0 created file(s) removed, 0 already undone, "
+                                            "1 left alone."}));
+    QVERIFY(m_host.messages.last().comment.contains(edited + QStringLiteral(": changed since the run")));
 }
 
 void TestMainWindow::cancelDuringContainerWork_data()

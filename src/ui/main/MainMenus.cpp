@@ -61,6 +61,7 @@ TMainMenus BuildMainMenus(QMainWindow& window)
     m.Commands1 = AddMenu(bar, "Commands1", QStringLiteral("&Commands"));
     AddItem(m.Commands1, "Go1", QStringLiteral("&Go!"), QKeySequence(Qt::Key_F5));
     AddItem(m.Commands1, "Preview1", QStringLiteral("&Preview!"), QKeySequence(Qt::Key_F6));
+    AddItem(m.Commands1, "UndoLastRun1", QStringLiteral("&Undo Last Run"));
     m.Commands1->addSeparator();
     AddItem(m.Commands1, "tsSaveAll", QStringLiteral("Full Save ..."), QKeySequence(Qt::Key_F2));
     AddItem(m.Commands1, "EditOptions", QStringLiteral("Options ..."), QKeySequence(Qt::Key_F3));

@@ -17,6 +17,7 @@
 #include "ui/main/RunCommands.h"
 #include "ui/main/StatisticsCommands.h"
 #include "ui/main/TreeCommands.h"
+#include "ui/main/UndoLastRun.h"
 #include "ui/options/OptionsCommands.h"
 #include "ui/tree/DropView.h"
 
@@ -91,6 +92,8 @@ void TTess32::WireCommands()
     // from within a running operation.
     onRun.On("SBPreview", NeedTreeIdle, [run] { run->SBPreviewClick(); });
     onRun.On("Preview1", NeedTreeIdle, [run] { run->SBPreviewClick(); });
+    TWorkspace* work = &m_work;
+    onRun.On("UndoLastRun1", NeedIdle, [work] { UndoLastRun(*work); });
     const TCommandBinder onContainers = binder.For(containers);
     onContainers.On("SbFullSave", NeedTreeIdle, [containers] { containers->SbFullSaveClick(); });
     onContainers.On("tsSaveAll", NeedTreeIdle, [containers] { containers->SbFullSaveClick(); });
