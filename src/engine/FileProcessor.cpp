@@ -2,6 +2,7 @@
 
 #include "engine/Backup.h"
 #include "engine/CellProps.h"
+#include "engine/ChangeSink.h"
 #include "engine/OperationState.h"
 #include "engine/ReplTable.h"
 #include "engine/ReadAhead.h"
@@ -214,9 +215,11 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
         m_state.match.BeginFile(filePath);
         // A preview needs the counts and the size, not the text itself; nor
         // the original afterwards, which it gives away to be let go of early.
+        // Unless its changes are to be shown.
         QByteArray result;
-        const qsizetype resultSize = preview ? m_applier.CountAllRows(std::move(content), scanned)
-                                             : (result = m_applier.ApplyAllRows(content, scanned)).size();
+        const qsizetype resultSize = preview && !m_changeSink
+                                         ? m_applier.CountAllRows(std::move(content), scanned)
+                                         : (result = m_applier.ApplyAllRows(content, scanned)).size();
         m_host.SetGauge(Host::Gauge::Local, 75);
         if (m_flags.cancelRequested) {
             // The user's cancel leaves the file exactly as it was.
@@ -278,6 +281,8 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
 
         m_state.totalFound += m_state.match.fileFound;
         m_state.totalReplaced += m_state.match.fileReplaced;
+        if (m_changeSink && m_state.match.fileReplaced > 0 && (preview || (writing && sizeAfter >= 0)))
+            m_changeSink->FileChanged(filePath, content, result, m_changes);
 
         if (sizeAfter < 0) {
             LogFailure();
@@ -342,6 +347,12 @@ void TFileProcessor::RestoreRowCounts()
         table.AddCounts(row, m_rowCounts[size_t(row)].first - now.Found,
                         m_rowCounts[size_t(row)].second - now.Replaced);
     }
+}
+
+void TFileProcessor::SetChangeSink(TChangeSink* sink)
+{
+    m_changeSink = sink;
+    m_applier.SetChangeRecord(sink ? &m_changes : nullptr);
 }
 
 bool TFileProcessor::TakeAhead(const QString& path, int* mode)

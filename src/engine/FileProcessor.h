@@ -3,6 +3,7 @@
 #include "engine/OperationOptions.h"
 #include "engine/ReadAhead.h"
 #include "engine/RunRecord.h"
+#include "engine/TextChanges.h"
 #include "system/FileIo.h"
 #include "system/WriteJournal.h"
 
@@ -18,6 +19,7 @@ namespace tess {
 
 class Host;
 class TBackupMaker;
+class TChangeSink;
 class TLog;
 class TRowApplier;
 class TRunJournal;
@@ -54,6 +56,9 @@ public:
     bool TakeAhead(const QString& path, int* mode);
     // Each file written is recorded there first (null: no journal).
     void SetRunJournal(TRunJournal* journal) { m_runJournal = journal; }
+    // Each file replaced in (by a preview: that would be) is shown to the
+    // sink with its changes; null: none is noted.
+    void SetChangeSink(TChangeSink* sink);
 
 private:
     bool ReadFile(const QString& filePath, QByteArray* content, bool* binary, int* error);
@@ -110,6 +115,8 @@ private:
     // The file was cut off by an interrupted run: its original is in this
     // backup, which is kept.
     QString m_interruptedBackup;
+    TChangeSink* m_changeSink = nullptr;
+    TTextChanges m_changes;
 };
 
 } // namespace tess

@@ -197,6 +197,7 @@ bool TReplaceOperation::RunOperation()
                 m_runJournal = std::make_unique<TRunJournal>(RunHeader());
                 m_processor->SetRunJournal(m_runJournal.get());
             }
+            m_processor->SetChangeSink(m_changeSink);
             // The folders the drops could not read: their files are missing.
             for (const TTagTree::SkippedFolder& folder : m_tree.SkippedFolders()) {
                 m_log.WriteLine("  skipped " + EncodeFileName(folder.path) + ": unable to read the folder "

@@ -15,6 +15,7 @@
 namespace tess {
 
 class Host;
+class TChangeSink;
 class TLog;
 class TReplTable;
 class TTagTree;
@@ -41,6 +42,8 @@ public:
     bool ValidateJob();
 
     const TOperationState& State() const { return m_state; }
+    // Shown each file the runs replace in, with its changes (null: none).
+    void SetChangeSink(TChangeSink* sink) { m_changeSink = sink; }
     // A cancel closes the current file's entry in the log at once: the pending
     // line goes out with the given line and is not written again.
     void CloseFileEntry(const QByteArray& line);
@@ -67,6 +70,7 @@ private:
     std::unique_ptr<TFileProcessor> m_processor;
     // Of a Go: what it writes, for undo.
     std::unique_ptr<TRunJournal> m_runJournal;
+    TChangeSink* m_changeSink = nullptr;
     // The files processed so far, by device and inode.
     std::set<std::pair<quint64, quint64>> m_processed;
     static constexpr int EventInterval = 15; // ms

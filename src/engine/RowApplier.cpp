@@ -54,6 +54,8 @@ qsizetype TRowApplier::CountAllRows(QByteArray text, TScanResult* scanned)
 
 void TRowApplier::Apply(QByteArray text, TScanResult* scanned, QByteArray* result, qsizetype& size)
 {
+    if (m_changes)
+        m_changes->clear();
     if (m_options.regex) {
         ApplyRegex(text, scanned, result, size);
         return;
@@ -72,7 +74,9 @@ void TRowApplier::Apply(QByteArray text, TScanResult* scanned, QByteArray* resul
         if (positions && m_onePass && ApplyInOnePass(text, result, size))
             return;
     }
-    if (!positions && text.size() >= m_streamingFrom && ApplyStreaming(text, result, size))
+    // The pieces do not tell where they replaced: changes to be noted take
+    // the whole text.
+    if (!positions && !m_changes && text.size() >= m_streamingFrom && ApplyStreaming(text, result, size))
         return;
     // Given the only copy (a preview's), each row's input is let go as soon
     // as its result is made.
@@ -106,10 +110,14 @@ void TRowApplier::Apply(QByteArray text, TScanResult* scanned, QByteArray* resul
         const qint64 replaced = m_state.fileReplaced;
         if (row == lastRow) {
             ApplyRow(current, row, candidates, &counted);
+            if (m_changes)
+                ComposeChanges(*m_changes, m_edits, m_composeRoom);
             m_rowCounts.push_back({row, m_state.fileFound - found, m_state.fileReplaced - replaced});
             return;
         }
         QByteArray next = ApplyRow(current, row, candidates);
+        if (m_changes)
+            ComposeChanges(*m_changes, m_edits, m_composeRoom);
         if (positions && !m_edits.empty())
             positions = UpdateOccurrences(row, next);
         current = std::move(next);
@@ -249,10 +257,24 @@ QByteArray TRowApplier::ApplyRow(const QByteArray& text, int rowIndex, const std
                 }
                 decision = Decide(text, rest, start, matchEnd, *inserted, prompt);
             }
+            // Where the replacement goes in the result: a bound row that
+            // keeps its middle replaces its two ends only.
+            auto noteEdit = [&](qsizetype at) {
+                if (row.Split && row.Bound && includeSource) {
+                    const qsizetype head = row.Target.size();
+                    const qsizetype middle = endStart - sourceStop;
+                    m_edits.push_back({start, sourceStop, at, at + head});
+                    m_edits.push_back({endStart, matchEnd, at + head + middle, at + inserted->size()});
+                } else {
+                    m_edits.push_back({start, matchEnd, at, at + inserted->size()});
+                }
+            };
 
             if (counting) {
                 if (decision == Decision::Replace) {
                     ++m_state.fileReplaced;
+                    if (m_changes)
+                        noteEdit(start + grown);
                     grown += inserted->size() - (matchEnd - start);
                 }
                 rest = matchEnd;
@@ -267,8 +289,8 @@ QByteArray TRowApplier::ApplyRow(const QByteArray& text, int rowIndex, const std
                 out->Append(*inserted);
                 // Only the positions found ahead need moving: without them a
                 // file of many occurrences would hold its edits besides.
-                if (candidates)
-                    m_edits.push_back({start, matchEnd, at, out->Size()});
+                if (candidates || m_changes)
+                    noteEdit(at);
             } else {
                 out->Append(text.constData() + start, matchEnd - start);
             }

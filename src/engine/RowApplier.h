@@ -3,6 +3,7 @@
 #include "engine/MatchState.h"
 #include "engine/PatternScanner.h"
 #include "engine/RegexRows.h"
+#include "engine/TextChanges.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -67,6 +68,11 @@ public:
         m_streamingFrom = from;
         m_streamingPiece = piece;
     }
+    // With changes, applying the rows to a text notes there where the
+    // result differs from it: only the replacements made, those of later
+    // rows inside earlier rows' targets as one change of the text. Null (the
+    // default): nothing is noted, at no cost.
+    void SetChangeRecord(TTextChanges* changes) { m_changes = changes; }
 
 private:
     // Rows as regular expressions: each in table order over the text as the
@@ -191,10 +197,10 @@ private:
     std::vector<qsizetype> m_candidates;
     // What the last ApplyRow replaced: [oldStart, oldEnd) of its input became
     // [newStart, newEnd) of its result.
-    struct Edit {
-        qsizetype oldStart, oldEnd, newStart, newEnd;
-    };
+    using Edit = TTextChange;
     std::vector<Edit> m_edits;
+    TTextChanges* m_changes = nullptr;
+    TTextChanges m_composeRoom;
     std::vector<Edit> m_activeEdits; // those around which new occurrences may arise
     // One pass: the occurrences grouped by pattern (each group ascending),
     // the replaced bytes of the original text as bits, and what replaced them.

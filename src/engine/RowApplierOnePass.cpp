@@ -322,13 +322,24 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
     for (const Replacement& r : m_replacements)
         grown += std::as_const(m_table).Row(r.row).Target.size() - (r.end - r.start);
     size = text.size() + grown;
-    if (!result)
+    if (!result && !m_changes)
         return true;
     if (m_replacements.empty()) {
-        *result = text;
+        if (result)
+            *result = text;
         return true;
     }
     SortByStart(m_replacements, m_sortBuffer);
+    if (m_changes) {
+        qsizetype shift = 0;
+        for (const Replacement& r : m_replacements) {
+            const qsizetype inserted = std::as_const(m_table).Row(r.row).Target.size();
+            m_changes->push_back({r.start, r.end, r.start + shift, r.start + shift + inserted});
+            shift += inserted - (r.end - r.start);
+        }
+    }
+    if (!result)
+        return true;
     ByteBuilder out(size);
     qsizetype copied = 0;
     for (const Replacement& r : m_replacements) {

@@ -66,6 +66,8 @@ void TRowApplier::ApplyRegex(const QByteArray& text, TScanResult* scanned, QByte
         const qint64 found = m_state.fileFound;
         const qint64 replaced = m_state.fileReplaced;
         current = ApplyRegexRow(current, row);
+        if (m_changes)
+            ComposeChanges(*m_changes, m_edits, m_composeRoom);
         changed = changed || m_state.fileReplaced != replaced;
         m_rowCounts.push_back({row.row, m_state.fileFound - found, m_state.fileReplaced - replaced});
     }
@@ -91,6 +93,7 @@ QByteArray TRowApplier::ApplyRegexRow(const QByteArray& text, TRegexRows::Row& c
     };
 
     std::optional<ByteBuilder> out; // made at the first match; holds the text up to `rest`
+    m_edits.clear();
     qsizetype rest = 0;
     qsizetype from = 0;
     // After an empty match, the next one may not be empty where it was:
@@ -125,6 +128,8 @@ QByteArray TRowApplier::ApplyRegexRow(const QByteArray& text, TRegexRows::Row& c
         // What replaces it: the targets with their groups, the start part's
         // in the target and the end part's in the end target.
         compiled.target.Expand(text, start, m_expanded);
+        // A bound row that keeps its middle replaces its two ends only.
+        const qsizetype head = split && row.Bound && includeSource ? m_expanded.size() : -1;
         if (split && row.Bound) {
             compiled.targetEnd.Expand(text, *compiled.end, m_expandedEnd);
             if (includeSource)
@@ -142,6 +147,16 @@ QByteArray TRowApplier::ApplyRegexRow(const QByteArray& text, TRegexRows::Row& c
         out->Append(text.constData() + rest, matchStart - rest);
         if (decision == Decision::Replace) {
             ++m_state.fileReplaced;
+            if (m_changes) {
+                const qsizetype at = out->Size();
+                if (head >= 0) {
+                    const qsizetype middle = endStart - startEnd;
+                    m_edits.push_back({matchStart, startEnd, at, at + head});
+                    m_edits.push_back({endStart, matchEnd, at + head + middle, at + m_expanded.size()});
+                } else {
+                    m_edits.push_back({matchStart, matchEnd, at, at + m_expanded.size()});
+                }
+            }
             out->Append(m_expanded);
         } else {
             out->Append(text.constData() + matchStart, matchEnd - matchStart);
