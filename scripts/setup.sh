@@ -7,9 +7,9 @@ cd "$(dirname "$0")/.."
 # libqt6svg6 draws the SVG glyphs of the buttons; help2man makes tess32's man
 # page; python3 reads apply --json in a test; libpcre2-dev matches the rows
 # that are regular expressions; libxxhash-dev hashes the files a run writes,
-# for its undo.
+# for its undo; git applies tess32's diffs in a test.
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev xdg-utils libqt6svg6 help2man python3
-          libpcre2-dev libxxhash-dev)
+          libpcre2-dev libxxhash-dev git)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

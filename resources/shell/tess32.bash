@@ -3,8 +3,8 @@
 _tess32_commands="show apply save convert runs undo"
 # Flags that take no value: each also as --no-FLAG.
 _tess32_apply_switches="preview recurse sorted case-sensitive whole-words include-source regex prompt yes
-    overwrite-backups sync-backups keep-times attribute-care warn-binary all-files quiet json"
-_tess32_apply_values="--mask --tree --rows --backup-ext --backup-dir --backups --log"
+    overwrite-backups sync-backups keep-times attribute-care warn-binary all-files quiet json diff"
+_tess32_apply_values="--mask --tree --rows --backup-ext --backup-dir --backups --log --color"
 _tess32_apply_others="-r --row --no-backup-dir --no-log --help --"
 
 _tess32_apply_options()
@@ -36,6 +36,9 @@ _tess32()
     case "$command:$prev" in
     apply:--backups)
         COMPREPLY=($(compgen -W "modified always never" -- "$cur"))
+        return ;;
+    apply:--color)
+        COMPREPLY=($(compgen -W "never always auto" -- "$cur"))
         return ;;
     apply:--backup-dir)
         COMPREPLY=($(compgen -d -- "$cur"))

@@ -26,7 +26,7 @@ std::optional<int> ParseApplyArgs(const QStringList& args, TOptions& options, Ap
     // A script's literal tables keep their meaning whatever the desktop
     // program stored: expressions only when asked for.
     options.Repl.assumeRegexp = false;
-    const std::array<Switch, 17> switches{{
+    const std::array<Switch, 18> switches{{
         {"preview", &a.preview},
         {"recurse", &a.recurse},
         {"sorted", &options.sortedTaggedList},
@@ -44,6 +44,7 @@ std::optional<int> ParseApplyArgs(const QStringList& args, TOptions& options, Ap
         {"all-files", &a.allFiles},
         {"quiet", &a.quiet},
         {"json", &a.json},
+        {"diff", &a.diff},
     }};
 
     bool optionsEnded = false;
@@ -144,6 +145,9 @@ std::optional<int> ParseApplyArgs(const QStringList& args, TOptions& options, Ap
             } else {
                 return UsageError(kCommand, QStringLiteral("--backups takes modified, always or never"));
             }
+        } else if (arg == QLatin1String("--color")) {
+            if (!value(&a.colour) || !QStringList{QStringLiteral("never"), QStringLiteral("always"), QStringLiteral("auto")}.contains(a.colour))
+                return UsageError(kCommand, QStringLiteral("--color takes never, always or auto"));
         } else if (arg == QLatin1String("--log")) {
             if (!value(&options.Log.logFile))
                 return UsageError(kCommand, QStringLiteral("--log needs a file"));
@@ -156,6 +160,8 @@ std::optional<int> ParseApplyArgs(const QStringList& args, TOptions& options, Ap
         if (attached)
             return UsageError(kCommand, arg + QStringLiteral(" takes no value"));
     }
+    if (a.diff && a.json)
+        return UsageError(kCommand, QStringLiteral("--diff and --json cannot go together"));
     options.Log.create = log;
     if (backupsBeside)
         options.Repl.backupLocation = QLatin1String(kSameLocationAsOriginal);

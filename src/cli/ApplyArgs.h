@@ -27,6 +27,8 @@ struct ApplyArgs {
     bool quiet = false;
     bool json = false;
     bool allFiles = false; // version-control stores and backups too
+    bool diff = false;     // the changes of each file as a unified diff
+    QString colour = QStringLiteral("auto"); // of the diff: never, always, auto
     QStringList masks;
     QString treeFile;
     QString container; // none when the rows are given

@@ -1,6 +1,7 @@
 #include "cli/ApplyArgs.h"
 #include "cli/ApplyReport.h"
 #include "cli/Commands.h"
+#include "cli/DiffPrinter.h"
 #include "cli/EscapedText.h"
 #include "cli/Loading.h"
 #include "cli/ProgressLine.h"
@@ -157,13 +158,18 @@ int RunApply(const QStringList& args)
         return stop(exInterrupted);
 
     TWorkspace& work = session.work;
+    // A diff on the terminal is not to be broken by the progress line.
+    const bool diffShown = a.diff && StandardOutputIsTerminal();
     std::unique_ptr<ProgressLine> progress;
-    if (!a.quiet && StandardErrorIsTerminal())
+    if (!a.quiet && !diffShown && StandardErrorIsTerminal())
         progress = std::make_unique<ProgressLine>(CountFiles(work.tree), ProgressLine::DelayFromEnvironment());
     RunWatcher watcher(work.tree, session.host, std::move(progress));
     const bool anyRowApplies = AnyRowApplies(work.table);
     TReplaceOperation operation(work.OperationOptions(), work.table, work.tree, session.host, work.log, work.flags);
     watcher.Follow(operation.State());
+    DiffPrinter diff(a.colour == QLatin1String("always") || (a.colour == QLatin1String("auto") && diffShown));
+    if (a.diff)
+        operation.SetChangeSink(&diff);
     const bool valid = operation.RunCommand(a.preview);
     work.log.Close();
     ProgressLine::Clear();
@@ -181,6 +187,8 @@ int RunApply(const QStringList& args)
     const QList<FileOutcome> files = watcher.Outcomes(a.preview);
     if (a.json)
         Print(ApplyJson(files, work.table, state, a.preview, session.host.Messages(), code));
+    else if (valid && a.diff)
+        std::fputs(TotalsLine(state).constData(), stderr); // stdout holds the diff alone
     else if (valid)
         Print(ApplyListing(files, state));
     std::fflush(stdout);

@@ -71,9 +71,13 @@ QByteArray ApplyListing(const QList<FileOutcome>& files, const TOperationState& 
                    + QByteArray::number(file.replaced) + " replaced\n";
         }
     }
-    out += "Total of " + QByteArray::number(state.totalFound) + " occurrence(s) found, "
+    return out + TotalsLine(state);
+}
+
+QByteArray TotalsLine(const TOperationState& state)
+{
+    return "Total of " + QByteArray::number(state.totalFound) + " occurrence(s) found, "
            + QByteArray::number(state.totalReplaced) + " string(s) replaced.\n";
-    return out;
 }
 
 } // namespace tess

@@ -19,5 +19,7 @@ QByteArray ApplyJson(const QList<FileOutcome>& files, const TReplTable& table, c
 // The listing of a run: one line for each file where something was found.
 // Names are escaped so that one line is one file.
 QByteArray ApplyListing(const QList<FileOutcome>& files, const TOperationState& state);
+// Its last line, the totals.
+QByteArray TotalsLine(const TOperationState& state);
 
 } // namespace tess

@@ -17,6 +17,10 @@ enum class InputLine { Read, Ended, Interrupted };
 // watch arrives, even while it waits for the user.
 InputLine ReadStandardInputLine(QByteArray* line);
 
+// Whether the program's standard output is a terminal, where colours can
+// be shown.
+bool StandardOutputIsTerminal();
+
 // Whether the program's standard error is a terminal, where a line can be
 // redrawn in place.
 bool StandardErrorIsTerminal();

@@ -23,6 +23,7 @@ for option in $(_tess32_apply_options); do
     --) continue ;;
     -r | --row) args=("$option" a b) ;;
     --backups) args=("$option" never) ;;
+    --color) args=("$option" auto) ;;
     --mask | --tree | --rows | --backup-ext | --backup-dir | --log) args=("$option" x) ;;
     *) args=("$option") ;;
     esac

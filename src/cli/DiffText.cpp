@@ -1,0 +1,209 @@
+#include "cli/DiffText.h"
+
+#include "engine/TextLines.h"
+
+#include <QByteArrayView>
+
+#include <cstring>
+
+namespace tess {
+
+namespace {
+
+constexpr int kContext = 3;
+
+const char* const kBold = "\x1b[1m";
+const char* const kCyan = "\x1b[36m";
+const char* const kRed = "\x1b[31m";
+const char* const kGreen = "\x1b[32m";
+const char* const kReset = "\x1b[m";
+
+// The changes without the bytes they keep at their edges; one that keeps
+// all its bytes is no change.
+TTextChanges Tightened(const QByteArray& original, const QByteArray& result, const TTextChanges& changes)
+{
+    TTextChanges tight;
+    tight.reserve(changes.size());
+    for (TTextChange c : changes) {
+        while (c.oldStart < c.oldEnd && c.newStart < c.newEnd && original[c.oldStart] == result[c.newStart]) {
+            ++c.oldStart;
+            ++c.newStart;
+        }
+        while (c.oldStart < c.oldEnd && c.newStart < c.newEnd && original[c.oldEnd - 1] == result[c.newEnd - 1]) {
+            --c.oldEnd;
+            --c.newEnd;
+        }
+        if (c.oldStart < c.oldEnd || c.newStart < c.newEnd)
+            tight.push_back(c);
+    }
+    return tight;
+}
+
+bool AtLineStart(const QByteArray& text, qsizetype at)
+{
+    return at == 0 || text[at - 1] == '\n';
+}
+
+// Whether [from, to), which ends at a line start, holds more than count
+// lines; without counting them all.
+bool MoreLinesThan(const QByteArray& text, qsizetype from, qsizetype to, int count)
+{
+    for (int lines = 0; from < to; ++lines) {
+        if (lines == count)
+            return true;
+        from = LineEnd(text, from);
+    }
+    return false;
+}
+
+// The stretches of whole lines that hold the changes, on both sides: the
+// lines between them are the same in both texts.
+TTextChanges LineBlocks(const QByteArray& original, const QByteArray& result, const TTextChanges& changes)
+{
+    TTextChanges blocks;
+    for (const TTextChange& c : changes) {
+        // Changed lines next to each other make one block: their lines taken
+        // out, then those put in.
+        const qsizetype start = LineStart(original, c.oldStart);
+        if (blocks.empty() || start > blocks.back().oldEnd)
+            blocks.push_back({start, start, start + (c.newStart - c.oldStart), 0});
+        TTextChange& block = blocks.back();
+        // The change ends at a line end on both sides, or its line goes on
+        // to the next one, the same on both sides until then.
+        qsizetype end = AtLineStart(original, c.oldEnd) && AtLineStart(result, c.newEnd) ? c.oldEnd
+                                                                                       : LineEnd(original, c.oldEnd);
+        end = qMax(end, block.oldEnd);
+        block.oldEnd = end;
+        block.newEnd = c.newEnd + (end - c.oldEnd);
+    }
+    return blocks;
+}
+
+// The number of lines of [from, to), which ends at a line end or at the
+// end of the text.
+qsizetype LinesIn(const QByteArray& text, qsizetype from, qsizetype to)
+{
+    return CountLineFeeds(text, from, to) + (to > from && text[to - 1] != '\n');
+}
+
+// Writes into a buffer whose room it keeps: a diff is mostly short lines,
+// which appending piece by piece to a byte array would cost more than
+// making them.
+class Writer {
+public:
+    Writer(QByteArray& out, bool colour) : m_out(out), m_colour(colour), m_data(out.data()) {}
+    ~Writer() { m_out.resize(m_size); }
+
+    void Line(const char* colour, QByteArrayView line)
+    {
+        colour = m_colour ? colour : nullptr;
+        Room(line.size() + 16);
+        if (colour)
+            Put(colour);
+        Put(line.data(), line.size());
+        if (colour)
+            Put(kReset);
+        m_data[m_size++] = '\n';
+    }
+
+    // The lines of [from, to) of text, each after prefix; to is a line end
+    // or the end of the text.
+    void Lines(const QByteArray& text, qsizetype from, qsizetype to, char prefix, const char* colour)
+    {
+        const char* data = text.constData();
+        colour = m_colour ? colour : nullptr;
+        while (from < to) {
+            const auto* feed = static_cast<const char*>(std::memchr(data + from, '\n', size_t(to - from)));
+            const qsizetype end = feed ? feed - data : to;
+            Room(end - from + 48);
+            if (colour)
+                Put(colour);
+            m_data[m_size++] = prefix;
+            Put(data + from, end - from);
+            if (colour)
+                Put(kReset);
+            m_data[m_size++] = '\n';
+            if (!feed)
+                Put("\\ No newline at end of file\n");
+            from = feed ? end + 1 : to;
+        }
+    }
+
+private:
+    void Room(qsizetype more)
+    {
+        if (m_size + more <= m_out.size())
+            return;
+        m_out.resize(qMax(m_out.size() * 2, m_size + more + 4096));
+        m_data = m_out.data();
+    }
+    void Put(const char* bytes, qsizetype count)
+    {
+        std::memcpy(m_data + m_size, bytes, size_t(count));
+        m_size += count;
+    }
+    void Put(const char* text) { Put(text, qsizetype(std::strlen(text))); }
+
+    QByteArray& m_out;
+    bool m_colour;
+    char* m_data;
+    qsizetype m_size = 0;
+};
+
+QByteArray Range(qsizetype line, qsizetype count)
+{
+    // An empty side names the line before it.
+    if (count == 0)
+        return QByteArray::number(line - 1) + ",0";
+    if (count == 1)
+        return QByteArray::number(line);
+    return QByteArray::number(line) + "," + QByteArray::number(count);
+}
+
+} // namespace
+
+void DiffText(const QByteArray& oldName, const QByteArray& newName, bool gitHeader, const QByteArray& original,
+              const QByteArray& result, const TTextChanges& changes, bool colour, QByteArray& out)
+{
+    const TTextChanges blocks = LineBlocks(original, result, Tightened(original, result, changes));
+    Writer writer(out, colour);
+    if (blocks.empty())
+        return;
+    if (gitHeader)
+        writer.Line(kBold, "diff --git " + oldName + " " + newName);
+    writer.Line(kBold, "--- " + oldName);
+    writer.Line(kBold, "+++ " + newName);
+
+    qsizetype counted = 0; // the lines of the original before it are counted
+    qsizetype countedLines = 0;
+    qsizetype linesGrown = 0; // by the hunks before
+    for (size_t first = 0; first < blocks.size();) {
+        // Blocks whose contexts meet make one hunk.
+        size_t last = first;
+        while (last + 1 < blocks.size()
+               && !MoreLinesThan(original, blocks[last].oldEnd, blocks[last + 1].oldStart, 2 * kContext))
+            ++last;
+        const TTextChange& head = blocks[first];
+        const TTextChange& tail = blocks[last];
+        const qsizetype from = LinesBack(original, head.oldStart, kContext);
+        const qsizetype to = LinesForward(original, tail.oldEnd, kContext);
+        const qsizetype oldCount = LinesIn(original, from, to);
+        const qsizetype newCount = LinesIn(result, from + (head.newStart - head.oldStart), to + (tail.newEnd - tail.oldEnd));
+        countedLines += CountLineFeeds(original, counted, from);
+        counted = from;
+        writer.Line(kCyan, "@@ -" + Range(countedLines + 1, oldCount) + " +"
+                               + Range(countedLines + 1 + linesGrown, newCount) + " @@");
+        qsizetype at = from;
+        for (size_t b = first; b <= last; ++b) {
+            writer.Lines(original, at, blocks[b].oldStart, ' ', nullptr);
+            writer.Lines(original, blocks[b].oldStart, blocks[b].oldEnd, '-', kRed);
+            writer.Lines(result, blocks[b].newStart, blocks[b].newEnd, '+', kGreen);
+            at = blocks[b].oldEnd;
+        }
+        writer.Lines(original, at, to, ' ', nullptr);
+        linesGrown += newCount - oldCount;
+        first = last + 1;
+    }
+}
+
+} // namespace tess

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/TextChanges.h"
+
+#include <QByteArray>
+
+namespace tess {
+
+// The unified diff of one file with three lines of context, made from the
+// places where its text and its result differ (ascending): the lines around
+// each change, without comparing the texts. oldName and newName follow ---
+// and +++ as they are; with gitHeader, a line "diff --git" names them first
+// (then a result left empty is an empty file, not a deleted one). With
+// colour, the terminal's escapes mark the headers and the lines taken out
+// and put in. out is replaced by the diff (empty when nothing differs); its
+// room is kept for the next file.
+void DiffText(const QByteArray& oldName, const QByteArray& newName, bool gitHeader, const QByteArray& original,
+              const QByteArray& result, const TTextChanges& changes, bool colour, QByteArray& out);
+
+} // namespace tess
