@@ -134,6 +134,7 @@ TMainMenus BuildMainMenus(QMainWindow& window)
     AddItem(m.DropViewPopup, "dvParse", QStringLiteral("&Parse to File or Folder"));
     AddItem(m.DropViewPopup, "dvRemove", QStringLiteral("&Remove from Selection"));
     AddItem(m.DropViewPopup, "dvStats", QStringLiteral("&Statistics ..."));
+    AddItem(m.DropViewPopup, "dvChanges", QStringLiteral("Show &Changes ..."));
     m.DropViewPopup->addSeparator();
     AddItem(m.DropViewPopup, "dvRedirect", QStringLiteral("Re&direct ..."));
     m.DropViewPopup->addSeparator();

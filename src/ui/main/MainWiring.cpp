@@ -38,6 +38,7 @@ void TTess32::MakeCommands()
     c.containers = new TContainerCommands(m_work, m_fileDialogs, m_panes, this);
     c.tree = new TTreeCommands(m_work, view, m_panes, *m_busyState, m_fileDialogs, m_reporter,
                                *m_menus.DropViewPopup, m_controls.MainPanel, this);
+    c.tree->SetChangeStore(&c.run->Changes());
     c.fileFlags = new TFileFlagCommands(m_work, m_panes, this);
     c.statistics = new TStatisticsCommands(m_work, view, m_panes,
                                            findChild<QAction*>(QStringLiteral("ClearRowStatistics1")), this);
@@ -134,6 +135,7 @@ void TTess32::WireCommands()
     onTree.Connect(binder.Item("dvEditFile"), [tree] { tree->dvEditFileClick(); });
     onTree.Connect(binder.Item("dvParse"), [tree] { tree->dvParseClick(); });
     onTree.Connect(binder.Item("dvClearModif"), [tree] { tree->dvClearModifClick(); });
+    onTree.Connect(binder.Item("dvChanges"), [tree] { tree->dvChangesClick(); });
     const TCommandBinder onStatistics = binder.For(statistics);
     onStatistics.On("dvStats", NeedTaggedFiles, [statistics] { statistics->dvStatsClick(); });
     onTree.On("Properties1", NeedFolderPanes, [tree] { tree->Properties1Click(); });

@@ -42,6 +42,8 @@ void TRunCommands::RunOperation(bool preview)
     TReplaceOperation operation(m_work.OperationOptions(), m_work.table, m_work.tree, m_work.host, m_work.log,
                                 m_work.flags);
     m_operation = &operation;
+    m_changes.BeginRun(!preview);
+    operation.SetChangeSink(&m_changes);
     try {
         operation.RunCommand(preview);
     } catch (...) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/changes/ChangeStore.h"
+
 #include <QObject>
 
 namespace tess {
@@ -28,6 +30,8 @@ public:
     bool MayQuit();
     // Stops all running work for good.
     void StopForQuit();
+    // What the last run changed, or would have, in each file.
+    const TChangeStore& Changes() const { return m_changes; }
 
 private:
     void RunOperation(bool preview);
@@ -37,6 +41,7 @@ private:
     const TPaneParts& m_panes;
     // The running replacements operation, while there is one.
     TReplaceOperation* m_operation{};
+    TChangeStore m_changes;
 };
 
 } // namespace tess

@@ -12,6 +12,8 @@
 #include "system/PlatformFacts.h"
 #include "ui/browse/DirSelect.h"
 #include "ui/browse/FolderPanes.h"
+#include "ui/changes/ChangeStore.h"
+#include "ui/changes/ChangesWindow.h"
 #include "ui/main/BusyState.h"
 #include "ui/main/ExceptionReporter.h"
 #include "ui/main/FileDialogs.h"
@@ -188,6 +190,27 @@ void TTreeCommands::dvEditFileClick()
         ViewFile(m_work.tree.GetCompletePath(node));
 }
 
+void TTreeCommands::dvChangesClick()
+{
+    TTreeNode* node = m_view.SelectedNode();
+    if (!node || m_work.tree.IsPlaceholder(node))
+        return;
+    const auto record = m_changes ? m_changes->Find(m_work.tree.GetCompletePath(node)) : nullptr;
+    if (!record) {
+        m_work.host.ShowMsg(QStringLiteral("No changes to show for %1.").arg(node->Name()),
+                            QStringLiteral("The changes are kept for the files that the last Preview or Go replaced "
+                                           "in. Run a Preview to see what the replacements would change."),
+                            mkInformation, mbOK, QString());
+        return;
+    }
+    if (!m_changesWindow)
+        m_changesWindow = new TChangesWindow(m_view.window());
+    m_changesWindow->ShowRecord(record);
+    m_changesWindow->show();
+    m_changesWindow->raise();
+    m_changesWindow->activateWindow();
+}
+
 void TTreeCommands::dvParseClick()
 {
     TFolderPanes* panes = m_panes.folders;
@@ -317,6 +340,7 @@ void TTreeCommands::ShowDropViewPopup(const QPoint& position)
     Item("dvParse")->setEnabled(exists && m_panes.folders);
     Item("dvRemove")->setEnabled(exists && m_busy.Holds(NeedTreeIdle));
     Item("dvClearModif")->setEnabled(exists && m_busy.Holds(NeedTreeIdle));
+    Item("dvChanges")->setEnabled(m_changes && m_changes->Find(tree.GetCompletePath(node)));
     m_popup.popup(view->viewport()->mapToGlobal(position));
 }
 
@@ -345,7 +369,8 @@ bool TTreeCommands::eventFilter(QObject* watched, QEvent* event)
     // down (the viewport's Destroy among them), when the view is no longer
     // whole and must not be asked for anything.
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::KeyPress)
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick
+        && type != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     TDropView* view = &m_view;
     if (watched == view->viewport() && event->type() == QEvent::MouseMove) {
@@ -365,6 +390,17 @@ bool TTreeCommands::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
             m_reporter.Guard(view, [this, mouse] { ShowDropViewPopup(mouse->position().toPoint()); });
+            return true;
+        }
+    } else if (watched == view->viewport() && type == QEvent::MouseButtonDblClick) {
+        // With Ctrl, a file's changes in the last run.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && mouse->modifiers().testFlag(Qt::ControlModifier)) {
+            TTreeNode* node = TTagTreeModel::NodeOf(view->indexAt(mouse->position().toPoint()));
+            if (node && m_work.tree.idle && !m_work.tree.IsPlaceholder(node)) {
+                m_work.tree.Select(node);
+                m_reporter.Guard(view, [this] { dvChangesClick(); });
+            }
             return true;
         }
     } else if (watched == view && event->type() == QEvent::KeyPress) {

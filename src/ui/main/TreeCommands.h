@@ -11,6 +11,8 @@ class QWidget;
 namespace tess {
 
 class TBusyState;
+class TChangeStore;
+class TChangesWindow;
 class TDropView;
 class TExceptionReporter;
 class TFileDialogs;
@@ -40,6 +42,10 @@ public:
     void dvEditFileClick();
     void dvParseClick();
     void dvClearModifClick();
+    // The changes of the last run in the selected file, in their window.
+    void dvChangesClick();
+    // Where the changes of the runs are kept (none: there are none to show).
+    void SetChangeStore(const TChangeStore* store) { m_changes = store; }
     // Asks for the folder the selected node's files are written to; an
     // empty choice writes them in place again.
     void dvRedirectClick();
@@ -77,6 +83,8 @@ private:
     TExceptionReporter& m_reporter;
     QMenu& m_popup;
     QWidget* m_mainPanel;
+    const TChangeStore* m_changes{};
+    TChangesWindow* m_changesWindow{};
 };
 
 } // namespace tess

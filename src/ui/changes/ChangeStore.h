@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/ChangeSink.h"
+#include "system/FileIo.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace tess {
+
+// One replacement of a run as the changes window shows it: where it lies on
+// each side, the line it starts on there (from 1) and its bytes there.
+struct TShownChange {
+    qsizetype oldStart = 0, oldEnd = 0, newStart = 0, newEnd = 0;
+    qsizetype oldLine = 1, newLine = 1;
+    QByteArray removed, inserted;
+};
+
+// What the last run did, or would have done, to one file.
+struct TFileChangeRecord {
+    QString path;
+    bool written = false; // by Go; a preview left the original there
+    qsizetype originalSize = 0;
+    qsizetype resultSize = 0;
+    FileStamp stamp;      // of the file as the run left it
+    qsizetype total = 0;  // the changes made: more than those kept when memory ran short
+    std::vector<TShownChange> changes;
+};
+
+// The changes of the last run per file, for showing them: their places and
+// their bytes, not the files' texts, which are read again when shown. What
+// it keeps is bounded: past its budget a file keeps the number of its
+// changes only. The run may tell it from another thread than the one that
+// reads it.
+class TChangeStore : public TChangeSink {
+public:
+    static constexpr qsizetype kDefaultBudget = 32 * 1024 * 1024;
+    explicit TChangeStore(qsizetype budget = kDefaultBudget) : m_budget(budget) {}
+
+    // Forgets the last run; the next one writes its files (Go) or not.
+    void BeginRun(bool writes);
+    void FileChanged(const QString& path, const QByteArray& original, const QByteArray& result,
+                     const TTextChanges& changes) override;
+    // The changes of the file at path in the last run, if it changed.
+    std::shared_ptr<const TFileChangeRecord> Find(const QString& path) const;
+
+private:
+    mutable QMutex m_mutex;
+    QHash<QString, std::shared_ptr<const TFileChangeRecord>> m_files;
+    qsizetype m_budget;
+    qsizetype m_used = 0;
+    bool m_writes = false;
+};
+
+} // namespace tess

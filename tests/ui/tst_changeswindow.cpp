@@ -1,0 +1,246 @@
+#include "ScriptedHost.h"
+#include "TempSettings.h"
+#include "TreeBuilder.h"
+
+#include "engine/ReplTable.h"
+#include "engine/ReplaceOperation.h"
+#include "engine/TableView.h"
+#include "log/Log.h"
+#include "selection/TagTree.h"
+#include "system/RunFlags.h"
+#include "ui/changes/ChangeStore.h"
+#include "ui/changes/ChangesWindow.h"
+#include "ui/main/MainCommands.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/TreeCommands.h"
+#include "ui/tree/DropView.h"
+#include "ui/tree/TagTreeModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+using namespace tess;
+using namespace tess::test;
+
+namespace {
+
+// Twelve numbered lines; "cat" on lines 3 and 10.
+const QByteArray kText = "one\ntwo\na cat here\nfour\nfive\nsix\nseven\neight\nnine\ncat\neleven\ntwelve\n";
+
+// A run over real files with its changes kept in a store.
+struct Run {
+    TReplTable table;
+    TTagTree tree;
+    ScriptedHost host;
+    RunFlags flags;
+    TLog log{host, flags};
+    TChangeStore store;
+
+    explicit Run(qsizetype budget = TChangeStore::kDefaultBudget) : store(budget) { table.ClearTable(); }
+
+    void Operate(bool preview)
+    {
+        TOperationOptions options;
+        options.file.createBackups = true;
+        TReplaceOperation operation(options, table, tree, host, log, flags);
+        store.BeginRun(!preview);
+        operation.SetChangeSink(&store);
+        QVERIFY(operation.RunCommand(preview));
+    }
+};
+
+QString Shown(TChangesWindow& window)
+{
+    return window.findChild<QTextEdit*>(QStringLiteral("ChangesView"))->toPlainText();
+}
+
+QString Info(TChangesWindow& window)
+{
+    return window.findChild<QLabel*>(QStringLiteral("ChangesInfo"))->text();
+}
+
+} // namespace
+
+class TestChangesWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempSettings> m_settings;
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    QString Path(const char* name) const { return m_dir->filePath(QLatin1String(name)); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_settings = std::make_unique<TempSettings>();
+        m_dir = std::make_unique<QTemporaryDir>();
+    }
+
+    // After a Preview the file holds the original: the window shows each
+    // change in the lines around it, on both sides, numbered.
+    void previewShownInContext()
+    {
+        QVERIFY(WriteFile(Path("a.txt"), kText));
+        QVERIFY(WriteFile(Path("b.txt"), "no match\n"));
+        Run run;
+        TagPath(run.tree, Path("a.txt"));
+        TagPath(run.tree, Path("b.txt"));
+        run.table.SetSource(1, "cat");
+        run.table.SetTarget(1, "small\ndog");
+        run.Operate(true);
+        QCOMPARE(ReadFile(Path("a.txt")), kText);
+        QVERIFY(!run.store.Find(Path("b.txt")));
+        const auto record = run.store.Find(Path("a.txt"));
+        QVERIFY(record);
+        QCOMPARE(record->total, 2);
+        QCOMPARE(record->changes[1].oldLine, 10);
+        QCOMPARE(record->changes[1].newLine, 11);
+
+        TChangesWindow window;
+        window.ShowRecord(record);
+        QVERIFY(window.InContext());
+        QCOMPARE(window.findChild<QListWidget*>(QStringLiteral("ChangesList"))->count(), 2);
+        QCOMPARE(window.Current(), 0);
+        QCOMPARE(Shown(window), QStringLiteral("Before, line 3\n"
+                                               "1  one\n2  two\n3  a cat here\n4  four\n5  five\n"
+                                               "\n"
+                                               "After, line 3\n"
+                                               "1  one\n2  two\n3  a small\n4  dog here\n5  four\n6  five\n"));
+        QVERIFY(Info(window).contains(QStringLiteral("2 replacement(s) found by Preview, not written.")));
+
+        window.Next();
+        QCOMPARE(window.Current(), 1);
+        QVERIFY2(Shown(window).contains(QStringLiteral("10  cat\n11  eleven\n12  twelve\n")), qPrintable(Shown(window)));
+        QVERIFY(Shown(window).contains(QStringLiteral("After, line 11\n 9  eight\n10  nine\n11  small\n12  dog\n13  eleven\n14  twelve\n")));
+        QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("ChangesNext"))->isEnabled());
+        window.Next();
+        QCOMPARE(window.Current(), 1);
+        window.findChild<QPushButton*>(QStringLiteral("ChangesPrevious"))->click();
+        QCOMPARE(window.Current(), 0);
+    }
+
+    // The replaced bytes are marked, those that differ stronger.
+    void changedBytesMarked()
+    {
+        QVERIFY(WriteFile(Path("c.txt"), "the colour red\n"));
+        Run run;
+        TagPath(run.tree, Path("c.txt"));
+        run.table.SetSource(1, "colour");
+        run.table.SetTarget(1, "color");
+        run.Operate(true);
+        TChangesWindow window;
+        window.ShowRecord(run.store.Find(Path("c.txt")));
+        QTextDocument* document = window.findChild<QTextEdit*>(QStringLiteral("ChangesView"))->document();
+        // The background of each character of the line "1  the colour red".
+        const QTextBlock line = document->findBlockByNumber(1);
+        QString marks;
+        for (QTextBlock::iterator it = line.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QColor colour = fragment.charFormat().background().color();
+            const QChar mark = fragment.charFormat().background().style() == Qt::NoBrush ? QLatin1Char('.')
+                               : colour.red() == 0xff && colour.green() < 0xc0          ? QLatin1Char('!')
+                                                                                          : QLatin1Char('~');
+            marks += QString(fragment.length(), mark);
+        }
+        QCOMPARE(line.text(), QStringLiteral("1  the colour red"));
+        QCOMPARE(marks, QStringLiteral(".......~~~~!~...."));
+    }
+
+    // After Go the file holds the result, and the window still shows both
+    // sides; once the file is changed elsewhere it says so and shows the
+    // replaced bytes alone.
+    void goThenEditedElsewhere()
+    {
+        QVERIFY(WriteFile(Path("a.txt"), kText));
+        Run run;
+        TagPath(run.tree, Path("a.txt"));
+        run.table.SetSource(1, "cat");
+        run.table.SetTarget(1, "dog");
+        run.Operate(false);
+        QCOMPARE(ReadFile(Path("a.txt")), QByteArray(kText).replace("cat", "dog"));
+        const auto record = run.store.Find(Path("a.txt"));
+        QVERIFY(record && record->written);
+
+        TChangesWindow window;
+        window.ShowRecord(record);
+        QVERIFY(window.InContext());
+        QVERIFY(Info(window).contains(QStringLiteral("2 replacement(s) written by Go.")));
+        QVERIFY(Shown(window).contains(QStringLiteral("3  a cat here")));
+        QVERIFY(Shown(window).contains(QStringLiteral("3  a dog here")));
+
+        QVERIFY(WriteFile(Path("a.txt"), "something else\n"));
+        window.ShowRecord(record);
+        QVERIFY(!window.InContext());
+        QVERIFY(Info(window).contains(QStringLiteral("The file has changed since the run")));
+        QCOMPARE(Shown(window), QStringLiteral("Before, line 3\ncat\n\nAfter, line 3\ndog"));
+    }
+
+    // What is kept stays within its budget: a file past it keeps the count
+    // of its changes, and the window tells.
+    void keptWithinBudget()
+    {
+        QVERIFY(WriteFile(Path("many.txt"), QByteArray("cat ").repeated(5000)));
+        Run run(64 * 1024);
+        TagPath(run.tree, Path("many.txt"));
+        run.table.SetSource(1, "cat");
+        run.table.SetTarget(1, "dog");
+        run.Operate(true);
+        const auto record = run.store.Find(Path("many.txt"));
+        QCOMPARE(record->total, 5000);
+        QVERIFY(!record->changes.empty());
+        QVERIFY(qsizetype(record->changes.size()) < 1000);
+        TChangesWindow window;
+        window.ShowRecord(record);
+        QVERIFY(window.InContext());
+        QVERIFY(Info(window).contains(QStringLiteral("Only the first %1 of its 5000 changes").arg(record->changes.size())));
+    }
+
+    // In the main window: after a Preview the tree's pop-up menu offers a
+    // changed file's changes, and a double click with Ctrl opens them.
+    void openedFromTheTree()
+    {
+        QVERIFY(WriteFile(Path("a.txt"), kText));
+        QVERIFY(WriteFile(Path("b.txt"), "nothing\n"));
+        ScriptedHost host;
+        TTess32 window(&host);
+        TTreeNode* changed = TagPath(window.Work().tree, Path("a.txt"));
+        TTreeNode* unchanged = TagPath(window.Work().tree, Path("b.txt"));
+        window.Work().table.SetSource(1, "cat");
+        window.Work().table.SetTarget(1, "dog");
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QAction*>(QStringLiteral("Preview1"))->trigger();
+        QCOMPARE(ReadFile(Path("a.txt")), kText);
+
+        TDropView* view = window.Controls().TreeView1;
+        QAction* item = window.findChild<QAction*>(QStringLiteral("dvChanges"));
+        for (const auto& [node, enabled] : {std::pair{changed, true}, std::pair{unchanged, false}}) {
+            window.Work().tree.Select(node);
+            const QRect rect = view->visualRect(view->currentIndex());
+            QVERIFY(rect.isValid());
+            window.Commands().tree->ShowDropViewPopup(rect.center());
+            QCOMPARE(item->isEnabled(), enabled);
+            window.findChild<QMenu*>(QStringLiteral("DropViewPopup"))->close();
+        }
+
+        window.Work().tree.Select(changed);
+        const QRect rect = view->visualRect(view->currentIndex());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, rect.center());
+        auto* changes = window.findChild<TChangesWindow*>(QStringLiteral("ChangesWindow"));
+        QVERIFY(changes && changes->isVisible());
+        QVERIFY(changes->InContext());
+        QVERIFY(Shown(*changes).contains(QStringLiteral("3  a dog here")));
+        QVERIFY(host.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestChangesWindow)
+#include "tst_changeswindow.moc"
