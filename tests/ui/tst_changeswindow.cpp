@@ -152,6 +152,8 @@ private Q_SLOTS:
         }
         QCOMPARE(line.text(), QStringLiteral("1  the colour red"));
         QCOMPARE(marks, QStringLiteral(".......~~~~!~...."));
+        // After: a caret where the byte went.
+        QVERIFY(document->toPlainText().contains(QStringLiteral("1  the colo\u2038r red")));
     }
 
     // After Go the file holds the result, and the window still shows both

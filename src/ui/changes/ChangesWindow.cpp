@@ -90,9 +90,10 @@ public:
                 m_cursor.insertText(Shown(QByteArrayView(text).sliced(a, b - a)), format);
         };
         piece(from, span.start, m_plain);
-        if (span.start == span.end && span.start >= from && span.start <= to)
-            m_cursor.insertText(QStringLiteral("\u2038"), look.strong);
         piece(span.start, span.strongStart, look.marked);
+        // Bytes taken out with nothing put in their place: a caret there.
+        if (span.strongStart == span.strongEnd && span.strongStart >= from && span.strongStart <= to)
+            m_cursor.insertText(QStringLiteral("\u2038"), look.strong);
         piece(span.strongStart, span.strongEnd, look.strong);
         piece(span.strongEnd, span.end, look.marked);
         piece(span.end, to, m_plain);

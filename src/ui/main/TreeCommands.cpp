@@ -203,8 +203,12 @@ void TTreeCommands::dvChangesClick()
                             mkInformation, mbOK, QString());
         return;
     }
-    if (!m_changesWindow)
-        m_changesWindow = new TChangesWindow(m_view.window());
+    if (!m_changesWindow) {
+        QWidget* main = m_view.window();
+        m_changesWindow = new TChangesWindow(main);
+        // First over the main window; then where the user puts it.
+        m_changesWindow->move(main->geometry().center() - m_changesWindow->rect().center());
+    }
     m_changesWindow->ShowRecord(record);
     m_changesWindow->show();
     m_changesWindow->raise();
