@@ -101,12 +101,21 @@ QStringList TUndoReport::Lines() const
     lines << QStringLiteral("Run %1: %2").arg(run.id, RunSummary(run));
     if (!run.header.backupsKept)
         lines << NoBackupsText();
-    lines << QStringLiteral("%1 file(s) restored, %2 created file(s) removed, %3 already undone, %4 left alone.")
-                 .arg(Count(UndoStatus::Restored))
-                 .arg(Count(UndoStatus::Removed))
-                 .arg(Count(UndoStatus::AlreadyUndone))
-                 .arg(int(items.size()) - Count(UndoStatus::Restored) - Count(UndoStatus::Removed)
-                      - Count(UndoStatus::AlreadyUndone));
+    // The totals, each that is not 0.
+    const int restored = Count(UndoStatus::Restored);
+    const int removed = Count(UndoStatus::Removed);
+    const int already = Count(UndoStatus::AlreadyUndone);
+    const int alone = int(items.size()) - restored - removed - already;
+    QStringList totals;
+    if (restored > 0)
+        totals << QStringLiteral("%1 file(s) restored").arg(restored);
+    if (removed > 0)
+        totals << QStringLiteral("%1 created file(s) removed").arg(removed);
+    if (already > 0)
+        totals << QStringLiteral("%1 already undone").arg(already);
+    if (alone > 0)
+        totals << QStringLiteral("%1 left alone").arg(alone);
+    lines << (totals.isEmpty() ? QStringLiteral("Nothing to undo.") : totals.join(QStringLiteral(", ")) + QLatin1Char('.'));
     for (const TUndoItem& item : items) {
         const QString why = Why(item);
         if (!why.isEmpty())

@@ -639,8 +639,7 @@ void TestMainWindow::undoLastRunAsksThenRestores()
     QCOMPARE(ReadFile(kept), QByteArray("a b a"));
     QCOMPARE(ReadFile(edited), QByteArray("mine"));
     QCOMPARE(Messages(m_host), (QStringList{"Do you want to undo the last run?", "Do you want to undo the last run?",
-                                            "1 file(s) restored, 0 created file(s) removed, 0 already undone, "
-                                            "1 left alone."}));
+                                            "1 file(s) restored, 1 left alone."}));
     QVERIFY(m_host.messages.last().comment.contains(edited + QStringLiteral(": changed since the run")));
 }
 
