@@ -1,5 +1,6 @@
 #include "engine/TextChanges.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tess {
@@ -28,7 +29,24 @@ void ComposeChanges(TTextChanges& changes, const TTextChanges& edits, TTextChang
     size_t e = 0;
     qsizetype changesGrow = 0; // middle - first, before the place reached
     qsizetype editsGrow = 0;   // third - middle, before the place reached
+    // Each change and each edit makes at most one of the composed.
+    scratch.resize(changes.size() + edits.size());
+    TTextChange* out = scratch.data();
     while (c < changes.size() || e < edits.size()) {
+        // The changes before the next edit, which none reaches, only move:
+        // a run of them at once (a table of many rows composes often).
+        if (c < changes.size() && (e == edits.size() || changes[c].newEnd < edits[e].oldStart)) {
+            const auto from = changes.begin() + qsizetype(c);
+            const auto to = e == edits.size() ? changes.end()
+                                              : std::partition_point(from, changes.end(), [&](const TTextChange& t) {
+                                                    return t.newEnd < edits[e].oldStart;
+                                                });
+            for (auto t = from; t != to; ++t)
+                *out++ = {t->oldStart, t->oldEnd, t->newStart + editsGrow, t->newEnd + editsGrow};
+            changesGrow = (to - 1)->newEnd - (to - 1)->oldEnd;
+            c = size_t(to - changes.begin());
+            continue;
+        }
         qsizetype start = 0;
         qsizetype end = 0;
         qsizetype changeGrow = 0;
@@ -58,11 +76,11 @@ void ComposeChanges(TTextChanges& changes, const TTextChanges& edits, TTextChang
             else
                 break;
         }
-        scratch.push_back({start - changesGrow, end - changesGrow - changeGrow, start + editsGrow,
-                           end + editsGrow + editGrow});
+        *out++ = {start - changesGrow, end - changesGrow - changeGrow, start + editsGrow, end + editsGrow + editGrow};
         changesGrow += changeGrow;
         editsGrow += editGrow;
     }
+    scratch.resize(size_t(out - scratch.data()));
     changes.swap(scratch);
 }
 
