@@ -6,12 +6,12 @@
 #include "selection/TextTree.h"
 #include "system/CurrentFiles.h"
 #include "system/FileNames.h"
-#include "system/OpenFile.h"
 #include "system/Host.h"
 #include "system/MessageKinds.h"
 #include "system/PathUtils.h"
 #include "system/RegularFile.h"
 #include "system/RunFlags.h"
+#include "system/SideFileDevice.h"
 #include "system/SysError.h"
 
 #include <QFile>
@@ -150,9 +150,10 @@ bool SaveTreeCommand(const QString& fileName, TTreeFileContext& context)
     host.SetStatusText(0, QStringLiteral("Saving..."));
     BusyCursor busy(host);
 
-    // Unbuffered: a failing write is seen where it happens.
-    QFile file;
-    if (const int error = CreateForWriting(file, fileName)) {
+    // Written beside the old list, which it replaces only when whole: a
+    // failed save leaves the old one as it was.
+    TSideFileDevice file;
+    if (const int error = file.Create(fileName)) {
         host.ShowMsg(QStringLiteral("Error creating ") + fileName,
                      QStringLiteral("Tessarin-32 has reported a system error while creating a container file."),
                      mkError, mbAbort, SysErrorText(error));
@@ -179,7 +180,14 @@ bool SaveTreeCommand(const QString& fileName, TTreeFileContext& context)
         return false;
     }
 
-    file.close();
+    if (const int error = file.Commit()) {
+        LogEverything(context, "error writing to " + EncodeFileName(fileName));
+        host.ShowMsg(QStringLiteral("Error writing to ") + fileName,
+                     QStringLiteral("Tessarin-32 has reported a system error while writing to a file."),
+                     mkError, mbAbort, SysErrorText(error));
+        wait->Stop();
+        return false;
+    }
     if (context.files) {
         context.files->fullContainer.clear();
         context.files->treeFile = fileName;

@@ -10,6 +10,7 @@
 #include "system/FileNames.h"
 #include "system/RunFlags.h"
 
+#include "FileSizeLimit.h"
 #include "ScriptedHost.h"
 
 #include <QBuffer>
@@ -594,6 +595,33 @@ private Q_SLOTS:
         QCOMPARE(f.host.messages.last().msg, QStringLiteral("Error writing to ") + full);
         QCOMPARE(f.host.messages.last().status, QStringLiteral("[28] ENOSPC"));
         QCOMPARE(f.host.messages.last().buttons, quint16(mbOK));
+    }
+
+    // A save that fails halfway (here: the file size limit) leaves the list
+    // that was there as it was, and nothing beside it.
+    void aFailedSaveKeepsTheOldList()
+    {
+        Fixture f;
+        TTreeNode* drive = f.tree.AddNode(nullptr, QStringLiteral("/"), nkDrive);
+        f.tree.AddNode(drive, QStringLiteral("first.txt"), nkFile);
+        const QString name = path(QStringLiteral("kept.dir"));
+        QVERIFY(SaveTreeCommand(name, f.context));
+        const QByteArray old = ReadBytes(name);
+        for (int i = 0; i < 200; ++i)
+            f.tree.AddNode(drive, QStringLiteral("file%1.txt").arg(i), nkFile);
+
+        bool saved = true;
+        {
+            const test::FileSizeLimit limit(1000);
+            QVERIFY(limit.IsActive());
+            saved = SaveTreeCommand(name, f.context);
+        }
+
+        QVERIFY(!saved);
+        QCOMPARE(f.host.messages.last().msg, QStringLiteral("Error writing to ") + name);
+        QCOMPARE(f.host.messages.last().status, QStringLiteral("[27] EFBIG"));
+        QCOMPARE(ReadBytes(name), old);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.dir")});
     }
 
     void shiftSavesToTheLoadedFile()
