@@ -6,6 +6,9 @@
 #include "system/SysError.h"
 
 
+#include <QThread>
+#include <QTimer>
+
 #include <algorithm>
 
 namespace tess {
@@ -79,6 +82,8 @@ void TTagTree::ForgetIndexes(const TTreeNode* node)
 
 void TTagTree::Delete(TTreeNode* node)
 {
+    // No mark may be left waiting for a node that goes.
+    ApplyPendingMarks();
     for (const TTreeNode* n = m_selected; n; n = n->m_parent) {
         if (n == node) {
             m_selected = nullptr;
@@ -430,10 +435,56 @@ void TTagTree::SetStatus(const QString& text, bool force)
     m_observer->StatusText(text, Multithread && !force);
 }
 
+bool TTagTree::OnOwnThread() const
+{
+    return QThread::currentThread() == thread();
+}
+
+void TTagTree::ScheduleMarksLocked()
+{
+    if (m_marksScheduled)
+        return;
+    m_marksScheduled = true;
+    QMetaObject::invokeMethod(
+        this, [this] { QTimer::singleShot(MarksInterval, this, &TTagTree::ApplyPendingMarks); },
+        Qt::QueuedConnection);
+}
+
+void TTagTree::ApplyPendingMarks()
+{
+    QHash<TTreeNode*, PendingMark> marks;
+    bool selectPending = false;
+    TTreeNode* select = nullptr;
+    {
+        const QMutexLocker lock(&m_marksLock);
+        marks.swap(m_pendingMarks);
+        selectPending = std::exchange(m_selectPending, false);
+        select = std::exchange(m_pendingSelect, nullptr);
+        m_marksScheduled = false;
+    }
+    for (auto it = marks.cbegin(); it != marks.cend(); ++it) {
+        if (it->glyph)
+            SetGlyph(it.key(), it->image, it->selectedImage);
+        if (it->counts)
+            SetCounts(it.key(), it->found, it->replaced);
+    }
+    if (selectPending)
+        Select(select);
+}
+
 void TTagTree::SetCounts(TTreeNode* node, qint64 found, qint64 replaced)
 {
     if (!node || !node->m_data)
         return;
+    if (!OnOwnThread()) {
+        const QMutexLocker lock(&m_marksLock);
+        PendingMark& mark = m_pendingMarks[node];
+        mark.counts = true;
+        mark.found = found;
+        mark.replaced = replaced;
+        ScheduleMarksLocked();
+        return;
+    }
     node->m_data->FoundCount = found;
     node->m_data->ReplacedCount = replaced;
     if (m_observer)
@@ -451,6 +502,15 @@ void TTagTree::SetRedirect(TTreeNode* node, const QString& target)
 
 void TTagTree::SetGlyph(TTreeNode* node, int image, int selectedImage)
 {
+    if (!OnOwnThread()) {
+        const QMutexLocker lock(&m_marksLock);
+        PendingMark& mark = m_pendingMarks[node];
+        mark.glyph = true;
+        mark.image = image;
+        mark.selectedImage = selectedImage;
+        ScheduleMarksLocked();
+        return;
+    }
     node->m_image = image;
     node->m_selectedImage = selectedImage;
     if (m_observer)
@@ -468,6 +528,13 @@ void TTagTree::SetExpanded(TTreeNode* node, bool expanded)
 
 void TTagTree::Select(TTreeNode* node)
 {
+    if (!OnOwnThread()) {
+        const QMutexLocker lock(&m_marksLock);
+        m_selectPending = true;
+        m_pendingSelect = node;
+        ScheduleMarksLocked();
+        return;
+    }
     m_selected = IsPlaceholder(node) ? nullptr : node;
     if (m_observer)
         m_observer->NodeSelected(m_selected);

@@ -4,6 +4,7 @@
 #include "selection/TreeOptions.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 
@@ -74,7 +75,10 @@ public:
     void SetStatus(const QString& text, bool force);
     void Kill() { cancel = true; }
 
-    // Results of the replacements operation and other writers.
+    // Results of the replacements operation and other writers. Called from
+    // another thread (a run's worker), the counts, glyphs and the selection
+    // wait until the tree's own thread applies them, a few times a second:
+    // views never read a node while it changes, and see what a person can.
     void SetCounts(TTreeNode* node, qint64 found, qint64 replaced);
     void SetGlyph(TTreeNode* node, int image, int selectedImage);
     // Where the files of the node (and of those below it) are written; an
@@ -83,6 +87,8 @@ public:
     void SetExpanded(TTreeNode* node, bool expanded);
     void Select(TTreeNode* node);
     TTreeNode* Selected() const { return m_selected; }
+    // On the tree's thread: the marks set from elsewhere take effect now.
+    void ApplyPendingMarks();
 
     // Responsive mode: progress texts go to the status bar.
     bool Multithread = false;
@@ -111,6 +117,9 @@ private:
     void SortChildren(TTreeNode* node);
     static int CountNodes(const TTreeNode* node);
     void ForgetIndexes(const TTreeNode* node);
+    bool OnOwnThread() const;
+    // Called off the tree's thread with the lock held: apply soon.
+    void ScheduleMarksLocked();
 
     // FindChild's look-up tables for nodes with many children: text -> the
     // last child of that text. Built on demand, kept up by Insert, dropped
@@ -126,6 +135,21 @@ private:
     TTreeOptions m_options;
     TLog* m_log = nullptr;
     std::vector<SkippedFolder> m_skippedFolders;
+
+    struct PendingMark {
+        bool glyph = false;
+        int image = 0;
+        int selectedImage = 0;
+        bool counts = false;
+        qint64 found = 0;
+        qint64 replaced = 0;
+    };
+    static constexpr int MarksInterval = 100; // ms
+    QMutex m_marksLock;
+    QHash<TTreeNode*, PendingMark> m_pendingMarks;
+    bool m_selectPending = false;
+    TTreeNode* m_pendingSelect = nullptr;
+    bool m_marksScheduled = false;
 };
 
 } // namespace tess

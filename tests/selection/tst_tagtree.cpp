@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 using namespace tess;
@@ -196,6 +197,42 @@ private Q_SLOTS:
         tree.ClearModified();
         QCOMPARE(a->ImageIndex(), int(glFile));
         QCOMPARE(a->FoundCount(), 3);
+    }
+
+    // Marks made by another thread (a run's worker) change no node until the
+    // tree's own thread applies them, the latest of each kind winning; then
+    // on their own, shortly after.
+    void marksFromAnotherThreadWaitForTheTreesThread()
+    {
+        TTagTree tree;
+        TTreeNode* drive = tree.AddNode(nullptr, QStringLiteral("/"), nkDrive);
+        TTreeNode* a = tree.AddNode(drive, QStringLiteral("a"), nkFile);
+        TTreeNode* b = tree.AddNode(drive, QStringLiteral("b"), nkFile);
+        QThread* worker = QThread::create([&] {
+            tree.SetCounts(a, 1, 0);
+            tree.SetCounts(a, 4, 2);
+            tree.SetGlyph(a, glModifiedFile, glModifiedFile);
+            tree.Select(a);
+            tree.Select(b);
+        });
+        worker->start();
+        QVERIFY(worker->wait());
+        delete worker;
+        QCOMPARE(a->FoundCount(), 0);
+        QCOMPARE(a->ImageIndex(), int(glFile));
+        QCOMPARE(tree.Selected(), nullptr);
+
+        tree.ApplyPendingMarks();
+        QCOMPARE(a->FoundCount(), 4);
+        QCOMPARE(tree.SumCounts(drive), std::make_pair(qint64(4), qint64(2)));
+        QCOMPARE(a->ImageIndex(), int(glModifiedFile));
+        QCOMPARE(tree.Selected(), b);
+
+        QThread* later = QThread::create([&] { tree.SetCounts(b, 7, 7); });
+        later->start();
+        QVERIFY(later->wait());
+        delete later;
+        QTRY_COMPARE(b->FoundCount(), 7);
     }
 
     void sortPutsDirectoriesFirstInLocaleOrder()
