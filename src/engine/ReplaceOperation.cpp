@@ -67,6 +67,34 @@ bool TReplaceOperation::RunCommand(bool preview)
     }
 }
 
+void TReplaceOperation::PrepareTable(bool preview)
+{
+    m_ownsTable = false;
+    m_flags.preview = preview;
+    try {
+        if (m_table.View())
+            m_table.View()->CommitEditor();
+        m_table.RemoveFirstEmptyRow();
+    } catch (const std::exception& e) {
+        m_host.ReportException(ExceptionText(&e));
+    }
+}
+
+bool TReplaceOperation::RunPrepared()
+{
+    try {
+        return RunOperation();
+    } catch (const std::exception& e) {
+        m_host.ReportException(ExceptionText(&e));
+        return false;
+    }
+}
+
+void TReplaceOperation::TidyTable()
+{
+    m_table.TidyTable();
+}
+
 bool TReplaceOperation::ValidateJob()
 {
     if (m_tree.IsEmpty()) {
@@ -175,7 +203,8 @@ bool TReplaceOperation::RunOperation()
 
     bool busy = false;
     try {
-        m_table.RemoveFirstEmptyRow();
+        if (m_ownsTable)
+            m_table.RemoveFirstEmptyRow();
         m_state = TOperationState{};
         m_processed.clear();
         valid = ValidateJob();
@@ -252,7 +281,8 @@ bool TReplaceOperation::RunOperation()
     if (m_processor)
         m_processor->SetRunJournal(nullptr);
     m_runJournal.reset();
-    m_table.TidyTable();
+    if (m_ownsTable)
+        m_table.TidyTable();
     m_flags.replacing = false;
     WriteEndEntry();
 

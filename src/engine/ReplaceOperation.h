@@ -39,6 +39,12 @@ public:
     // operation runs. Both return whether the job passed its validation.
     bool RunCommand(bool preview);
     bool RunOperation();
+    // Go or Preview run on another thread than the one that owns the table's
+    // view: that thread readies the table first, the other runs, and the
+    // owner tidies the table once the run has ended.
+    void PrepareTable(bool preview);
+    bool RunPrepared();
+    void TidyTable();
     bool ValidateJob();
 
     const TOperationState& State() const { return m_state; }
@@ -64,6 +70,8 @@ private:
     TLog& m_log;
     RunFlags& m_flags;
     const TOperationOptions m_options;
+    // Off once PrepareTable handed the table's rows to their owner.
+    bool m_ownsTable = true;
     TOperationState m_state;
     // Made once per operation: the applier keeps what it learnt of the rows.
     std::unique_ptr<TRowApplier> m_applier;
