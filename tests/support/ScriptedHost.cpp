@@ -5,6 +5,8 @@ namespace tess::test {
 int ScriptedHost::ShowMsg(const QString& msg, const QString& comment, quint8 kind,
                           quint16 buttons, const QString& status)
 {
+    if (whileAsking)
+        whileAsking();
     const int answer = msgAnswers.isEmpty() ? defaultMsgAnswer : msgAnswers.dequeue();
     messages.append({msg, comment, kind, buttons, status, answer});
     return answer;

@@ -55,8 +55,10 @@ public:
     // The logs the host was asked to show in an editor.
     QStringList editedLogs;
     QQueue<int> confirmAnswers;
-    // What goes on elsewhere while the user is asked to confirm.
+    // What goes on elsewhere while the user is asked to confirm, or is shown
+    // a message.
     std::function<void()> whileConfirming;
+    std::function<void()> whileAsking;
     // Used when a queue runs dry; the call is still recorded.
     int defaultMsgAnswer = mrOk;
     int defaultConfirmAnswer = crNo;

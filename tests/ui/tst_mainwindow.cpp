@@ -44,6 +44,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 
 #include <cerrno>
@@ -51,6 +52,7 @@
 #include <csignal>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 using namespace tess;
 using namespace tess::test;
@@ -171,6 +173,10 @@ private Q_SLOTS:
     void cancelRequest();
     void cancelDuringDrop();
     void cancelDuringOperation();
+    void runQuestionsAreAskedOnTheInterfaceThread_data();
+    void runQuestionsAreAskedOnTheInterfaceThread();
+    void quitDuringOperation_data();
+    void quitDuringOperation();
     void undoLastRunAsksThenRestores();
     void cancelDuringContainerWork_data();
     void cancelDuringContainerWork();
@@ -581,36 +587,150 @@ void TestMainWindow::cancelDuringDrop()
     QVERIFY(window.Work().tree.idle);
 }
 
+// The run works on its own thread: its prompt is answered on the interface
+// thread, and a Cancel clicked meanwhile is asked at once and lands before
+// the next file. Every file is whole: replaced or as it was.
 void TestMainWindow::cancelDuringOperation()
 {
     const QString log = EnableLog();
-    const QString file = m_dir->filePath(QStringLiteral("one.txt"));
-    QVERIFY(WriteFile(file, "a b a"));
+    const QStringList names{QStringLiteral("a1.txt"), QStringLiteral("a2.txt"), QStringLiteral("a3.txt")};
     TTess32& window = MakeWindow();
-    TagPath(window.Work().tree, file);
+    for (const QString& name : names) {
+        QVERIFY(WriteFile(m_dir->filePath(name), "a b"));
+        TagPath(window.Work().tree, m_dir->filePath(name));
+    }
     SetRows({"a"});
+    window.Work().table.Row(1).Prompt = true;
+    m_host.defaultConfirmAnswer = crYes;
     m_host.msgAnswers << mrYes;
-    bool cancelShown = false;
-    // The operation lets events through once it is busy: the click lands then.
-    QMetaObject::invokeMethod(
-        window.Controls().AddCancel,
-        [&] {
-            cancelShown = !window.Controls().AddCancel->isHidden() && window.Work().flags.replacing;
-            window.Controls().AddCancel->click();
-        },
-        Qt::QueuedConnection);
+    bool onInterfaceThread = false;
+    bool busyWhileAsked = false;
+    bool first = true;
+    m_host.whileConfirming = [&] {
+        if (!std::exchange(first, false))
+            return;
+        onInterfaceThread = QThread::currentThread() == window.thread();
+        busyWhileAsked = window.Work().flags.replacing && !window.Controls().AddCancel->isHidden();
+        // The user presses Cancel just after answering.
+        QMetaObject::invokeMethod(window.Controls().AddCancel, &QAbstractButton::click, Qt::QueuedConnection);
+    };
 
     window.findChild<QAbstractButton*>(QStringLiteral("SBGo"))->click();
 
-    QVERIFY(cancelShown);
+    QVERIFY(onInterfaceThread);
+    QVERIFY(busyWhileAsked);
     QCOMPARE(Messages(m_host), QStringList{"Do you really want to cancel the replacements operation?"});
-    QCOMPARE(ReadFile(file), QByteArray("a b a"));
+    for (const QString& name : names)
+        QVERIFY2(QList<QByteArray>({"a b", "A b"}).contains(ReadFile(m_dir->filePath(name))), qPrintable(name));
+    QCOMPARE(ReadFile(m_dir->filePath(names.last())), QByteArray("a b"));
     const QStringList lines = LogLines(log);
     const qsizetype abort = lines.indexOf(QStringLiteral("aborting replacements operation (user cancelled)"));
     QVERIFY2(abort > 0, qPrintable(lines.join(QLatin1Char('\n'))));
     QVERIFY(lines.mid(abort).contains(QStringLiteral("     cancelled.")));
+    // The file at hand closes its entry; the next is never begun.
+    QVERIFY(lines.mid(abort).filter(names.last()).isEmpty());
     QVERIFY(!window.Work().flags.replacing);
     QCOMPARE(window.BusyState().BusyCount(), 0);
+    QVERIFY(window.Controls().AddCancel->isHidden());
+}
+
+void TestMainWindow::runQuestionsAreAskedOnTheInterfaceThread_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QByteArray>("content"); // none: the file is missing
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question"); // %1: the first file's path
+    QTest::newRow("missing file, abort") << "m1.txt" << QByteArray() << int(mrAbort)
+                                         << QStringLiteral("File m1.txt has not been found.");
+    QTest::newRow("binary file, abort") << "b1.bin" << QByteArray("a\0b", 3) << int(mrAbort)
+                                        << QStringLiteral("File %1 is binary!\r\nNo action will be taken.");
+}
+
+// The run's questions come to the window's thread, and the answer that
+// stops the run reaches the worker: the next file stays as it was.
+void TestMainWindow::runQuestionsAreAskedOnTheInterfaceThread()
+{
+    QFETCH(QString, first);
+    QFETCH(QByteArray, content);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    TTess32& window = MakeWindow();
+    const QString firstPath = m_dir->filePath(first);
+    const QString second = m_dir->filePath(QStringLiteral("x2.txt"));
+    if (!content.isEmpty())
+        QVERIFY(WriteFile(firstPath, content));
+    QVERIFY(WriteFile(second, "a"));
+    TagPath(window.Work().tree, firstPath);
+    TagPath(window.Work().tree, second);
+    SetRows({"a"});
+    m_host.msgAnswers << answer;
+    QList<bool> onInterfaceThread;
+    m_host.whileAsking = [&] { onInterfaceThread << (QThread::currentThread() == window.thread()); };
+
+    window.findChild<QAbstractButton*>(QStringLiteral("SBGo"))->click();
+
+    QCOMPARE(Messages(m_host), QStringList{question.contains(QLatin1String("%1")) ? question.arg(firstPath) : question});
+    QCOMPARE(onInterfaceThread, QList<bool>{true});
+    QCOMPARE(ReadFile(second), QByteArray("a"));
+    QCOMPARE(window.BusyState().BusyCount(), 0);
+}
+
+void TestMainWindow::quitDuringOperation_data()
+{
+    QTest::addColumn<bool>("bySignal");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<QString>("lastLine");
+    QTest::newRow("quit button") << false
+                                 << QStringList{"Do you really want to cancel the replacements operation?"}
+                                 << QStringLiteral(" successfully terminated.");
+    QTest::newRow("signal") << true << QStringList() << QStringLiteral(" terminated by a signal.");
+}
+
+// A quit while the run works stops its worker and waits for it before the
+// log is signed off and closed.
+void TestMainWindow::quitDuringOperation()
+{
+    QFETCH(bool, bySignal);
+    QFETCH(QStringList, questions);
+    QFETCH(QString, lastLine);
+    const QString log = EnableLog();
+    Store(QStringLiteral("general"), QStringLiteral("prompt on quit"), false);
+    TTess32& window = MakeWindow();
+    Show();
+    for (int i = 0; i < 3; ++i) {
+        const QString name = m_dir->filePath(QStringLiteral("q%1.txt").arg(i));
+        QVERIFY(WriteFile(name, "a"));
+        TagPath(window.Work().tree, name);
+    }
+    SetRows({"a"});
+    window.Work().table.Row(1).Prompt = true;
+    m_host.defaultConfirmAnswer = crYes;
+    m_host.msgAnswers << mrYes;
+    bool first = true;
+    m_host.whileConfirming = [&] {
+        if (!std::exchange(first, false))
+            return;
+        if (bySignal)
+            ::raise(SIGTERM);
+        else
+            QMetaObject::invokeMethod(window.findChild<QAbstractButton*>(QStringLiteral("SBQuit")),
+                                      &QAbstractButton::click, Qt::QueuedConnection);
+    };
+
+    window.findChild<QAbstractButton*>(QStringLiteral("SBGo"))->click();
+
+    QVERIFY(window.Ended());
+    QVERIFY(!window.isVisible());
+    QCOMPARE(Messages(m_host), questions);
+    QCOMPARE(ReadFile(m_dir->filePath(QStringLiteral("q2.txt"))), QByteArray("a"));
+    const QStringList lines = LogLines(log);
+    QCOMPARE(lines.last(), VersionText() + QLatin1Char(' ') + BuildNote() + lastLine);
+    // The run wrote its end before the sign-off, and nothing came after.
+    QVERIFY2(lines.filter(QStringLiteral("replacements operation terminated")).size() == 1,
+             qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY(!window.Work().flags.replacing);
+    QVERIFY(!window.Work().log.IsOpen());
+    m_window.reset();
 }
 
 // Undo Last Run names the run, asks, restores what still holds the run's

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "system/Host.h"
+#include "ui/main/RunGate.h"
+#include "ui/main/UiRelay.h"
 
 #include <QPointer>
+
+#include <atomic>
 
 class QWidget;
 
@@ -26,6 +30,9 @@ struct THostDisplays {
 // The host of the desktop program: questions go to the message dialog, the
 // replacement prompt and the input box; status texts, gauges, the totals
 // label and the busy state go to the displays, failures to the reporter.
+// Called from the run's worker thread, the questions wait for the answer
+// given on the interface thread, the displays are handed over there, and the
+// worker parks at the gate whenever it looks at the events or the stop.
 class TDesktopHost final : public Host {
 public:
     // dialogParent: the window the input box belongs to.
@@ -36,6 +43,9 @@ public:
     // The quit sequence has run: from now on the program is shutting down.
     void SetEnded() { m_ended = true; }
     bool Ended() const { return m_ended; }
+
+    TUiRelay& Relay() { return m_relay; }
+    TRunGate& Gate() { return m_gate; }
 
     // Where the user's answers come from instead of the real dialogs (tests
     // put a scripted host here); none: the dialogs.
@@ -70,12 +80,18 @@ public:
     bool IsShuttingDown() const override;
 
 private:
+    // The panels of the status line and the gauges by key, for the relay.
+    static constexpr int kGaugeKey = 10;
+
     QPointer<QWidget> m_dialogParent;
     THostDisplays m_displays;
     TExceptionReporter* m_reporter = nullptr;
     Host* m_answers = nullptr;
     int m_busyCursors = 0;
-    bool m_ended = false;
+    std::atomic<bool> m_ended{false};
+    // Reached from the const questions of a worker too.
+    mutable TUiRelay m_relay;
+    mutable TRunGate m_gate;
 };
 
 } // namespace tess

@@ -34,7 +34,7 @@ void TTess32::MakeCommands()
 {
     TDropView& view = *m_controls.TreeView1;
     TMainCommands& c = m_commands;
-    c.run = new TRunCommands(m_work, view, m_panes, this);
+    c.run = new TRunCommands(m_work, m_host, view, m_panes, this);
     c.containers = new TContainerCommands(m_work, m_fileDialogs, m_panes, this);
     c.tree = new TTreeCommands(m_work, view, m_panes, *m_busyState, m_fileDialogs, m_reporter,
                                *m_menus.DropViewPopup, m_controls.MainPanel, this);

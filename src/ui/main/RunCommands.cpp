@@ -4,8 +4,15 @@
 #include "engine/ReplaceOperation.h"
 #include "ui/grid/GridCommands.h"
 #include "ui/main/CommandHelpers.h"
+#include "ui/main/DesktopHost.h"
 #include "ui/main/PaneParts.h"
 #include "ui/tree/DropView.h"
+
+#include <QEventLoop>
+#include <QScopedValueRollback>
+#include <QThread>
+
+#include <exception>
 
 namespace tess {
 
@@ -31,28 +38,74 @@ const char kCopyComment[] = "If you choose to cancel the current copy/paste oper
 
 } // namespace
 
-TRunCommands::TRunCommands(TWorkspace& work, TDropView& tree, const TPaneParts& panes, QObject* parent)
-    : QObject(parent), m_work(work), m_tree(tree), m_panes(panes)
+TRunCommands::TRunCommands(TWorkspace& work, TDesktopHost& host, TDropView& tree, const TPaneParts& panes,
+                           QObject* parent)
+    : QObject(parent), m_work(work), m_host(host), m_tree(tree), m_panes(panes)
 {
     setObjectName(QStringLiteral("RunCommands"));
 }
 
 void TRunCommands::RunOperation(bool preview)
 {
+    // The run buttons are off while it runs; a command reached another way waits.
+    if (m_worker)
+        return;
     TReplaceOperation operation(m_work.OperationOptions(), m_work.table, m_work.tree, m_work.host, m_work.log,
                                 m_work.flags);
+    // The grid and the table's rows stay with this thread; the busy state
+    // keeps the user's hands off what the worker reads, from its start to
+    // its end.
+    operation.PrepareTable(preview);
+    m_work.flags.replacing = true;
+    m_host.BeginBusy();
+    Host& host = m_work.host;
+    QThread* worker = QThread::create([&operation, &host] {
+        try {
+            operation.RunPrepared();
+        } catch (...) {
+            host.ReportException(QStringLiteral("unknown exception"));
+        }
+    });
+    worker->setObjectName(QStringLiteral("ReplacementsRun"));
     m_operation = &operation;
     m_changes.BeginRun(!preview);
     operation.SetChangeSink(&m_changes);
-    try {
-        operation.RunCommand(preview);
-    } catch (...) {
-        m_operation = nullptr;
-        throw;
-    }
+    m_worker = worker;
+    m_host.Gate().SetRunThread(worker);
+    worker->start();
+    WaitForWorker(worker);
+    m_host.Gate().SetRunThread(nullptr);
+    m_worker = nullptr;
     m_operation = nullptr;
+    worker->wait();
+    delete worker;
+
+    // What the worker showed last shows now, before anything else.
+    m_host.Relay().Flush();
+    m_work.tree.ApplyPendingMarks();
+    operation.TidyTable();
+    m_host.EndBusy();
     if (TGridCommands* grid = m_panes.grid)
         grid->PlaceEditorOnFirstCell();
+}
+
+void TRunCommands::WaitForWorker(QThread* worker)
+{
+    QEventLoop loop;
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    while (!worker->isFinished()) {
+        if (loop.exec() != 0 && !worker->isFinished()) {
+            // The program's event loops end: nobody is left to answer.
+            LetWorkerEnd(worker);
+        }
+    }
+}
+
+void TRunCommands::LetWorkerEnd(QThread* worker)
+{
+    m_host.Relay().Abandon();
+    m_host.Gate().Open();
+    worker->wait();
 }
 
 void TRunCommands::SBGoClick()
@@ -73,7 +126,14 @@ void TRunCommands::AddCancelClick()
     if (!dropping && !flags.loadingContainer && !flags.savingContainer && !flags.replacing && !flags.copying)
         return;
 
-    LogEverything(m_work, QStringLiteral("user interrupt request (query)"));
+    if (m_cancelling)
+        return;
+    const QScopedValueRollback cancelling(m_cancelling, true);
+    // The run's worker keeps still while the user answers and while the log
+    // takes the answer: the log is the worker's too.
+    TRunHold hold(m_host.Gate());
+    if (!hold.Active())
+        LogEverything(m_work, QStringLiteral("user interrupt request (query)"));
     bool yes = false;
     if (dropping)
         yes = AskYesNo(host, QLatin1String(kDropQuestion), QLatin1String(kDropComment));
@@ -85,6 +145,13 @@ void TRunCommands::AddCancelClick()
         yes = AskYesNo(host, QLatin1String(kReplaceQuestion), QLatin1String(kReplaceComment));
     else
         yes = AskYesNo(host, QLatin1String(kCopyQuestion), QLatin1String(kCopyComment));
+    if (hold.Active()) {
+        // A worker that could not be brought to a stop keeps the log to
+        // itself: the program ends, and its quit has stopped the run.
+        if (!hold.WaitUntilStill())
+            return;
+        LogEverything(m_work, QStringLiteral("user interrupt request (query)"));
+    }
     if (!yes) {
         LogEverything(m_work, QStringLiteral("user interrupt request (cancelled)"));
         return;
@@ -131,8 +198,10 @@ bool TRunCommands::MayQuit()
                      mkConfirmation, mbOK, QString());
         return false;
     }
-    if (flags.replacing)
+    if (flags.replacing) {
+        const TRunHold hold(m_host.Gate());
         return AskYesNo(host, QLatin1String(kReplaceQuestion), QLatin1String(kReplaceComment));
+    }
     return true;
 }
 
@@ -142,6 +211,10 @@ void TRunCommands::StopForQuit()
     m_work.flags.cancelRequested = true;
     m_work.flags.interruptRequested = true;
     m_tree.Kill();
+    // What the quit does next (the log's last line, saving the options)
+    // must not meet the worker: it stops at its next look at the flags.
+    if (m_worker)
+        LetWorkerEnd(m_worker);
 }
 
 } // namespace tess
