@@ -45,6 +45,18 @@ QByteArray TRowApplier::ApplyAllRows(const QByteArray& text, TScanResult* scanne
     return result;
 }
 
+bool TRowApplier::Asks() const
+{
+    if (m_options.prompt)
+        return true;
+    const TReplTable& table = m_table;
+    for (int row = 1; row <= table.LastRow(); ++row) {
+        if (table.Row(row).Prompt && table.IsEnabled(row) && !table.IsRowEmpty(row))
+            return true;
+    }
+    return false;
+}
+
 qsizetype TRowApplier::CountAllRows(QByteArray text, TScanResult* scanned)
 {
     qsizetype size = 0;

@@ -30,8 +30,8 @@ public:
     // scanned: what the applier's scanner found in text ahead of time (taken
     // over; one from another scanner is not used).
     QByteArray ApplyAllRows(const QByteArray& text, TScanResult* scanned = nullptr);
-    // Whether applying the rows may ask the user.
-    bool Asks() const { return m_options.prompt; }
+    // Whether applying the rows may ask the user: every row, or one of them.
+    bool Asks() const;
     TReplTable& Table() const { return m_table; }
     // The same, for the counts and the size of the result only: where the
     // rows can go in one pass, the result is never built.

@@ -65,10 +65,11 @@ struct Job {
         WriteFile(Path(name), content);
         return TagPath(tree, Path(name));
     }
-    void Row(int row, const QByteArray& source, const QByteArray& target)
+    TCellProps& Row(int row, const QByteArray& source, const QByteArray& target)
     {
         table.SetSource(row, source);
         table.SetTarget(row, target);
+        return table.Row(row);
     }
     void Run(bool preview = false)
     {
@@ -310,30 +311,32 @@ private Q_SLOTS:
     // counted.
     void failedBackupSkipsTheFileBeforeAnyQuestion_data()
     {
-        QTest::addColumn<bool>("prompt");
+        QTest::addColumn<int>("asking"); // 0 no, 1 every row, 2 the row itself
         QTest::addColumn<QString>("extension");
         QTest::addColumn<int>("taken"); // numbered backups already there
         QTest::addColumn<QString>("firstMessage");
-        QTest::newRow("a folder in the extension") << true << QStringLiteral("x/y") << 0
+        QTest::newRow("a folder in the extension") << 1 << QStringLiteral("x/y") << 0
                                                    << QStringLiteral("Error performing backup of ");
-        QTest::newRow("every numbered name taken") << true << QStringLiteral("TSP") << 101
+        QTest::newRow("every numbered name taken") << 1 << QStringLiteral("TSP") << 101
                                                    << QStringLiteral("Please clean up your backup files!");
-        QTest::newRow("not asking") << false << QStringLiteral("x/y") << 0
+        QTest::newRow("a row that asks") << 2 << QStringLiteral("x/y") << 0
+                                         << QStringLiteral("Error performing backup of ");
+        QTest::newRow("not asking") << 0 << QStringLiteral("x/y") << 0
                                     << QStringLiteral("Error performing backup of ");
     }
 
     void failedBackupSkipsTheFileBeforeAnyQuestion()
     {
-        QFETCH(bool, prompt);
+        QFETCH(int, asking);
         QFETCH(QString, extension);
         QFETCH(int, taken);
         QFETCH(QString, firstMessage);
         Job job;
-        job.options.match.prompt = prompt;
+        job.options.match.prompt = asking == 1;
         job.host.defaultConfirmAnswer = crYes;
         job.options.file.backup.extension = extension;
         job.options.file.backup.overwrite = taken == 0;
-        job.Row(1, "a", "b");
+        job.Row(1, "a", "b").Prompt = asking == 2;
         TTreeNode* node = job.Tag(QStringLiteral("a.txt"), "a a a");
         for (int i = 0; i < taken; ++i)
             WriteFile(job.Path(QStringLiteral("a.txt.TSP") + (i ? QString::number(i - 1) : QString())), "old");
