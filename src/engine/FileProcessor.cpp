@@ -370,17 +370,21 @@ bool TFileProcessor::ReadFile(const QString& filePath, QByteArray* content, bool
     m_knownText = false;
     m_interruptedBackup.clear();
     *binary = false;
-    if (filePath == m_aheadPath) {
+    const bool ahead = filePath == m_aheadPath;
+    m_aheadPath.clear();
+    // A file an earlier run cut off is worked on from its original.
+    if (!m_flags.preview && ReadInterrupted(filePath, content)) {
+        m_ahead = TReadAhead::File{};
+        return true;
+    }
+    if (ahead) {
         *content = std::move(m_ahead.content);
         m_knownText = m_ahead.tested && !m_ahead.binary;
         *binary = m_ahead.tested && m_ahead.binary;
-        m_aheadPath.clear();
+        m_stamp = m_ahead.stamp;
         return true;
     }
-    m_aheadPath.clear();
     m_ahead = TReadAhead::File{};
-    if (!m_flags.preview && ReadInterrupted(filePath, content))
-        return true;
     // Binary files are never worked on: reading one ends at its first zero.
     return ReadFileToChange(filePath, content, &m_stamp, true, binary, error);
 }

@@ -14,10 +14,11 @@ constexpr qsizetype kScanAhead = 4;
 } // namespace
 
 TReadAhead::TReadAhead(std::vector<QString> paths, std::shared_ptr<const TPatternScanner> scanner,
-                       qsizetype largestAhead, size_t filesAhead, qsizetype bytesAhead, int readers)
+                       qsizetype largestAhead, size_t filesAhead, qsizetype bytesAhead, int readers,
+                       bool forChange)
     : m_paths(std::move(paths)), m_scanner(std::move(scanner)), m_largestAhead(largestAhead),
       m_filesAhead(qMax<qsizetype>(qsizetype(filesAhead), 2)), m_bytesAhead(bytesAhead),
-      m_readerCount(qMax(readers, 1)), m_entries(m_paths.size()), m_readerWaitsFor(size_t(m_readerCount), -1)
+      m_readerCount(qMax(readers, 1)), m_forChange(forChange), m_entries(m_paths.size()), m_readerWaitsFor(size_t(m_readerCount), -1)
 {
     for (int reader = 0; reader < m_readerCount; ++reader)
         m_readers.emplace_back([this, reader] { Run(reader); });
@@ -152,11 +153,20 @@ void TReadAhead::Run(int reader)
             }
         }
         File file;
-        // Nothing is written from these bytes: up to the size the file had
-        // when opened is enough.
-        const bool read = ReadWholeFile(m_paths[size_t(index)], &file.content, nullptr, m_largestAhead, &file.mode,
-                                        true);
-        if (read && scan)
+        bool read = false;
+        if (m_forChange) {
+            bool zero = false;
+            read = ReadFileToChange(m_paths[size_t(index)], &file.content, &file.stamp, true, &zero, nullptr,
+                                    m_largestAhead);
+            file.mode = file.stamp.mode;
+            file.tested = zero; // binary, and read only up to its first zero
+            file.binary = zero;
+        } else {
+            // Nothing is written from these bytes: up to the size the file
+            // had when opened is enough.
+            read = ReadWholeFile(m_paths[size_t(index)], &file.content, nullptr, m_largestAhead, &file.mode, true);
+        }
+        if (read && scan && !file.tested)
             Scan(file);
         std::lock_guard lock(m_mutex);
         Put(index, std::move(file), read);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/PatternScanner.h"
+#include "system/FileIo.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -16,10 +17,11 @@ namespace tess {
 
 // Reads the files of an operation on threads of their own, some files before
 // they are needed, so that reading (and scanning) them overlaps the work on
-// the ones before. Only for operations that write nothing: a file read ahead
-// must not be one the operation changes meanwhile. Large files are left to
-// be read when their turn comes, so that memory stays bounded by the
-// largest file.
+// the ones before. Large files are left to be read when their turn comes, so
+// that memory stays bounded by the largest file. For an operation that
+// writes, each file comes with its stamp as it was read: a file changed
+// after it was read ahead (by another program, or by the operation itself)
+// is then refused at its write, as one changed while it was worked on.
 class TReadAhead {
 public:
     // paths in the order the operation will ask for them. readers threads
@@ -30,10 +32,12 @@ public:
     // largestAhead are not read ahead. With a scanner, a text file read well
     // ahead of the operation is scanned too, by its reader; one the
     // operation is about to take is left for it to scan, unless the reader
-    // has nothing else to do (waiting for room, or all read).
+    // has nothing else to do (waiting for room, or all read). forChange:
+    // the files are read as files to be changed (with their stamps, up to
+    // the first zero byte).
     explicit TReadAhead(std::vector<QString> paths, std::shared_ptr<const TPatternScanner> scanner = nullptr,
                         qsizetype largestAhead = 16 * 1024 * 1024, size_t filesAhead = 64,
-                        qsizetype bytesAhead = 32 * 1024 * 1024, int readers = 1);
+                        qsizetype bytesAhead = 32 * 1024 * 1024, int readers = 1, bool forChange = false);
     ~TReadAhead();
     TReadAhead(const TReadAhead&) = delete;
     TReadAhead& operator=(const TReadAhead&) = delete;
@@ -44,6 +48,7 @@ public:
         bool tested = false; // looked for zero bytes
         bool binary = false; // and found one
         TScanResult scanned; // scanner null when it was not scanned
+        FileStamp stamp;     // read for a change: the file as it was read
     };
     // The file at path as read ahead, and true; false when it was not read
     // ahead (not in the list, too large, or reading failed): the caller reads
@@ -78,6 +83,7 @@ private:
     const qsizetype m_filesAhead;
     const qsizetype m_bytesAhead;
     const int m_readerCount;
+    const bool m_forChange;
 
     std::mutex m_mutex;
     std::condition_variable m_readerCanGo;

@@ -239,13 +239,13 @@ bool TReplaceOperation::RunOperation()
             m_host.ProcessEvents();
             m_sinceEvents.start();
 
-            // A preview writes nothing, so its files can be read ahead while
-            // the one before is worked on.
-            std::unique_ptr<TReadAhead> readAhead;
-            if (m_flags.preview) {
-                readAhead = std::make_unique<TReadAhead>(FilesInWalkOrder(), m_applier->ScannerForFiles());
-                m_processor->SetReadAhead(readAhead.get());
-            }
+            // The files are read (and scanned) ahead while the one before is
+            // worked on. A file to be written comes with its stamp, so that
+            // a change after it was read is still seen at its write.
+            auto readAhead = std::make_unique<TReadAhead>(
+                FilesInWalkOrder(), m_applier->ScannerForFiles(), 16 * 1024 * 1024, 64, 32 * 1024 * 1024, 1,
+                !m_flags.preview);
+            m_processor->SetReadAhead(readAhead.get());
             for (int row = 0; row < m_tree.TopLevelCount(); ++row) {
                 TTreeNode* top = m_tree.TopLevel(row);
                 WalkNode(top, top->Text());

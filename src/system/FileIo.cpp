@@ -144,11 +144,12 @@ bool ReadWholeFile(const QString& path, QByteArray* content, int* error, qint64 
 }
 
 bool ReadFileToChange(const QString& path, QByteArray* content, FileStamp* stamp, bool stopAtZero,
-                      bool* zeroFound, int* error)
+                      bool* zeroFound, int* error, qint64 largest)
 {
     struct stat info {};
     ReadRequest request;
     request.stopAtZero = stopAtZero;
+    request.largest = largest;
     *zeroFound = false;
     if (!ReadOpen(path, content, &info, request, zeroFound, error))
         return false;

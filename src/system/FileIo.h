@@ -44,7 +44,7 @@ bool ReadWholeFile(const QString& path, QByteArray* content, int* error = nullpt
 // stopAtZero the read ends at the first zero byte (*zeroFound then true), so
 // that a large binary file is not read (nor its pages touched) in full.
 bool ReadFileToChange(const QString& path, QByteArray* content, FileStamp* stamp, bool stopAtZero,
-                      bool* zeroFound, int* error = nullptr);
+                      bool* zeroFound, int* error = nullptr, qint64 largest = -1);
 
 // The stamp of the file at path as it is now (links followed).
 bool StampFile(const QString& path, FileStamp* stamp, int* error = nullptr);

@@ -139,6 +139,34 @@ private Q_SLOTS:
         QVERIFY(scannedFiles > 20);
     }
 
+    // Files read ahead for a change come with their stamps as read, so that
+    // a change made after the read is seen at the write; a large binary file
+    // is read no further than the piece with its first zero byte.
+    void filesToChangeComeWithTheirStamps()
+    {
+        std::vector<QString> paths = MakeFiles(3, 100);
+        const qsizetype large = 8 << 20;
+        WriteFile(paths[1], QByteArray("bi\0nary", 7) + QByteArray(large, 'x'));
+        QFile::setPermissions(paths[2], QFile::ReadOwner | QFile::WriteOwner);
+        TReadAhead readAhead(paths, nullptr, 2 * large, 64, 4 * large, 1, true);
+        TReadAhead::File file;
+        QVERIFY(readAhead.Take(paths[0], &file));
+        FileStamp now;
+        QVERIFY(StampFile(paths[0], &now));
+        QVERIFY(file.stamp.SameState(now));
+        QCOMPARE(file.content, ContentOf(0, 100));
+        QVERIFY(readAhead.Take(paths[1], &file));
+        QVERIFY(file.tested && file.binary);
+        QVERIFY(file.content.startsWith(QByteArray("bi\0", 3)));
+        QVERIFY(file.content.size() < large);
+        QVERIFY(readAhead.Take(paths[2], &file));
+        QCOMPARE(file.mode, 0600);
+        QCOMPARE(file.content, ContentOf(2, 100));
+        WriteFile(paths[2], "changed after it was read");
+        QVERIFY(StampFile(paths[2], &now));
+        QVERIFY(!file.stamp.SameState(now));
+    }
+
     // An operation that stops early leaves the reader waiting: it must end.
     void stopsWhenDropped()
     {
