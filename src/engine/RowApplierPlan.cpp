@@ -107,9 +107,10 @@ void TRowApplier::PlanRows()
 std::shared_ptr<const TPatternScanner> TRowApplier::ScannerForFiles()
 {
     if (m_options.regex) {
-        // Worth it only when a file without the literals is known to stay.
+        // The rows whose literals a file lacks are passed over, whether or
+        // not every row has one.
         const TRegexRows& rows = RegexRows();
-        return rows.AllHaveLiterals() && rows.Scanner().Count() > 0 ? rows.SharedScanner() : nullptr;
+        return rows.Scanner().Count() > 0 ? rows.SharedScanner() : nullptr;
     }
     if (!m_usePrefilter || m_table.DataRowCount() == 0)
         return nullptr;
