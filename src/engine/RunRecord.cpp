@@ -51,7 +51,7 @@ namespace runlines {
 
 QByteArray Header(const TRunHeader& header)
 {
-    QByteArray text = kMagic + "\t1\t" + Time(header.time) + '\t' + JournalField(header.table.toUtf8()) + '\t'
+    QByteArray text = kMagic + "\t1\t" + Time(header.time) + '\t' + JournalField(header.table) + '\t'
                       + (header.backupsKept ? "backups" : "no-backups") + '\n';
     for (const auto& [name, value] : header.options)
         text += "option\t" + JournalField(name) + '\t' + JournalField(value) + '\n';
@@ -89,7 +89,7 @@ bool Parse(const QByteArray& text, TRunRecord* record)
         return false;
     const QByteArrayList& head = lines[0];
     record->header.time = QDateTime::fromString(QString::fromLatin1(head[2]), Qt::ISODateWithMs);
-    record->header.table = QString::fromUtf8(FieldBytes(head[3]));
+    record->header.table = FieldFileName(head[3]);
     record->header.backupsKept = head[4] == "backups";
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArrayList& f = lines[i];

@@ -84,7 +84,7 @@ QString NoBackupsText()
 QString RunSummary(const TRunRecord& run)
 {
     QString text = run.header.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(", ")
-                   + (run.header.table.isEmpty() ? QStringLiteral("(rows without a table)") : run.header.table)
+                   + (run.header.table.isEmpty() ? QStringLiteral("(rows without a table)") : ShownFileName(run.header.table))
                    + QStringLiteral(", %1 file(s) written").arg(run.entries.size());
     if (run.running)
         text += QStringLiteral(", still running");
