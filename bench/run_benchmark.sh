@@ -68,7 +68,8 @@ for table in rows10 rows100 rows1000 words10 upper100 chain100; do
 
     # The floor of writing: each changed file copied twice, once aside as its
     # backup and once back over itself, by cp in a few processes.
-    (cd "$corpus/corpus" && diff -r -q . "$work/sed" | awk '{ print $2 }' | tr '\n' '\0') >"$work/changed.lst"
+    (cd "$corpus/corpus" && { diff -r -q . "$work/sed" || true; } | awk '{ print $2 }' | tr '\n' '\0') \
+        >"$work/changed.lst"
     rm -rf "$work/floor-backup"
     mkdir -p "$work/floor-backup"
     floor_figures=$(measure floor sh -c "cd '$work/floor' && xargs -0 cp --parents -t '$work/floor-backup' <'$work/changed.lst' && cp -r '$work/floor-backup/.' '$work/floor/'")
