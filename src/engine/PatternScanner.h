@@ -73,13 +73,18 @@ public:
     // which is not safe while other threads scan).
     void Prepare() const;
 
-    // How many occurrences of a text are worth keeping: 8 bytes each, so at
-    // most about half the text's size. None for a very large text: it is
-    // worked on row by row, needing no more memory than its own copies.
+    // How many occurrences of a text are worth keeping, at 8 bytes each. A
+    // text of common words holds one every 10 to 20 bytes: up to 64 MB such a
+    // text keeps them all (at most its own size); a larger one at most half
+    // its size. None for a very large text: it is worked on row by row,
+    // needing no more memory than its own copies.
     static constexpr qsizetype kLargestScannedText = qsizetype(256) << 20;
+    static constexpr qsizetype kLargestDenseText = qsizetype(64) << 20;
     static size_t OccurrenceLimit(qsizetype textSize)
     {
-        return textSize > kLargestScannedText ? 0 : size_t(textSize / 16) + 4096;
+        if (textSize > kLargestScannedText)
+            return 0;
+        return size_t(textSize / (textSize <= kLargestDenseText ? 8 : 16)) + 4096;
     }
 
 private:
