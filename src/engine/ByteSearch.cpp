@@ -28,7 +28,7 @@ constexpr std::array<unsigned char, 256> kFold = MakeFoldTable();
 struct Exact {
     static bool Equal(const char* a, const char* b, qsizetype n)
     {
-        return std::memcmp(a, b, size_t(n)) == 0;
+        return SameBytes(a, b, n);
     }
     static char Byte(char c) { return c; }
 #if defined(__SSE2__)

@@ -9,7 +9,6 @@
 #include "system/RunFlags.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -218,7 +217,7 @@ QByteArray TRowApplier::ApplyRow(const QByteArray& text, int rowIndex, const std
             for (; next < candidates->size(); ++next) {
                 const qsizetype at = (*candidates)[next];
                 if (at >= from
-                    && (!caseSensitive || std::memcmp(text.constData() + at, needle.constData(), size_t(needle.size())) == 0))
+                    && (!caseSensitive || SameBytes(text.constData() + at, needle.constData(), needle.size())))
                     return at;
             }
             return -1;

@@ -3,11 +3,11 @@
 #include "engine/RowApplier.h"
 
 #include "engine/ByteBuilder.h"
+#include "engine/ByteSearch.h"
 #include "engine/ReplTable.h"
 #include "engine/WordBytes.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace tess {
@@ -228,7 +228,7 @@ bool TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int gr
         const qsizetype start = m_grouped[i];
         const qsizetype end = start + length;
         if (start < rest
-            || (caseSensitive && std::memcmp(text.constData() + start, source.constData(), size_t(length)) != 0)
+            || (caseSensitive && !SameBytes(text.constData() + start, source.constData(), length))
             || AnyReplaced(start, end))
             continue;
         bool counts = true;

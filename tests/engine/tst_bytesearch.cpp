@@ -80,6 +80,25 @@ private Q_SLOTS:
         }
     }
 
+    // Every length the overlapping loads handle, with one byte changed at
+    // each place in turn: each change must be seen, whatever load reads it.
+    void sameBytesSeesEveryDifferingByte()
+    {
+        const QByteArray base("0123456789abcdefghijklmnopqrstuv");
+        for (qsizetype n = 0; n <= 24; ++n) {
+            QByteArray other = base;
+            QVERIFY(SameBytes(base.constData(), other.constData(), n));
+            for (qsizetype at = 0; at < n; ++at) {
+                other = base;
+                other[at] = char(other[at] ^ 0x20);
+                QVERIFY2(!SameBytes(base.constData(), other.constData(), n),
+                         qPrintable(QString("length %1, byte %2").arg(n).arg(at)));
+                // A change past the length is none of its business.
+                QVERIFY(SameBytes(base.constData(), other.constData(), at));
+            }
+        }
+    }
+
     void foldMapsOnlyAsciiLetters()
     {
         QByteArray all(256, Qt::Uninitialized);
