@@ -89,6 +89,15 @@ for table in rows10 rows100 rows1000 words10 upper100 chain100; do
     report "$table" "$search_name" "$search_figures" "$sed_wall"
     awk -v p="$(echo "$preview_figures" | cut -d' ' -f1)" -v g="$(echo "$search_figures" | cut -d' ' -f1)" \
         'BEGIN { if (g > 0) printf "  tess32 preview / search (wall): %.2fx\n", p / g }'
+    # A count of lines stops at a line's first match; Preview counts every
+    # occurrence, as a search does that counts each match.
+    if command -v rg >/dev/null; then
+        every_figures=$(measure search rg -j2 --no-ignore --hidden --count-matches -F "${search_flags[@]}" \
+            -f "$tables/$table.grep" "$work/search")
+        report "$table" "rg --count-matches" "$every_figures" "$sed_wall"
+        awk -v p="$(echo "$preview_figures" | cut -d' ' -f1)" -v g="$(echo "$every_figures" | cut -d' ' -f1)" \
+            'BEGIN { if (g > 0) printf "  tess32 preview / every match counted (wall): %.2fx\n", p / g }'
+    fi
 
     # Same files everywhere (backups aside); Preview leaves the corpus as it was.
     diff -r -q -x '*.TSP' "$work/sed" "$work/go" >/dev/null || { echo "  tess32 go differs from sed -i"; status=1; }
