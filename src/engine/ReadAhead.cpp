@@ -14,11 +14,11 @@ constexpr qsizetype kScanAhead = 4;
 } // namespace
 
 TReadAhead::TReadAhead(std::vector<QString> paths, std::shared_ptr<const TPatternScanner> scanner,
-                       qsizetype largestAhead, size_t filesAhead, qsizetype bytesAhead, int readers,
-                       bool forChange)
-    : m_paths(std::move(paths)), m_scanner(std::move(scanner)), m_largestAhead(largestAhead),
-      m_filesAhead(qMax<qsizetype>(qsizetype(filesAhead), 2)), m_bytesAhead(bytesAhead),
-      m_readerCount(qMax(readers, 1)), m_forChange(forChange), m_entries(m_paths.size()), m_readerWaitsFor(size_t(m_readerCount), -1)
+                       TReadAheadLimits limits, bool forChange)
+    : m_paths(std::move(paths)), m_scanner(std::move(scanner)), m_largestAhead(limits.largestFile),
+      m_filesAhead(qMax<qsizetype>(qsizetype(limits.files), 2)), m_bytesAhead(limits.bytes),
+      m_readerCount(qMax(limits.readers, 1)), m_forChange(forChange), m_entries(m_paths.size()),
+      m_readerWaitsFor(size_t(m_readerCount), -1)
 {
     for (int reader = 0; reader < m_readerCount; ++reader)
         m_readers.emplace_back([this, reader] { Run(reader); });

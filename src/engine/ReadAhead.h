@@ -22,22 +22,28 @@ namespace tess {
 // writes, each file comes with its stamp as it was read: a file changed
 // after it was read ahead (by another program, or by the operation itself)
 // is then refused at its write, as one changed while it was worked on.
+// How far a TReadAhead reads before the operation. At most files files are
+// read beyond the one asked for and bytes bytes wait to be taken; a reader
+// waiting for room goes on when half of it is free, so that the threads
+// seldom wake each other. Files larger than largestFile are not read ahead.
+// readers threads take turns (file 0, 1, 2... to reader 0, 1, 0...).
+struct TReadAheadLimits {
+    qsizetype largestFile = 16 * 1024 * 1024;
+    size_t files = 64;
+    qsizetype bytes = 32 * 1024 * 1024;
+    int readers = 1;
+};
+
 class TReadAhead {
 public:
-    // paths in the order the operation will ask for them. readers threads
-    // take turns (file 0, 1, 2... to reader 0, 1, 0...). At most filesAhead
-    // files are read beyond the one asked for and bytesAhead bytes wait to
-    // be taken; a reader waiting for room goes on when half of it is free,
-    // so that the threads seldom wake each other. Files larger than
-    // largestAhead are not read ahead. With a scanner, a text file read well
-    // ahead of the operation is scanned too, by its reader; one the
-    // operation is about to take is left for it to scan, unless the reader
-    // has nothing else to do (waiting for room, or all read). forChange:
-    // the files are read as files to be changed (with their stamps, up to
-    // the first zero byte).
+    // paths in the order the operation will ask for them. With a scanner, a
+    // text file read well ahead of the operation is scanned too, by its
+    // reader; one the operation is about to take is left for it to scan,
+    // unless the reader has nothing else to do (waiting for room, or all
+    // read). forChange: the files are read as files to be changed (with
+    // their stamps, up to the first zero byte).
     explicit TReadAhead(std::vector<QString> paths, std::shared_ptr<const TPatternScanner> scanner = nullptr,
-                        qsizetype largestAhead = 16 * 1024 * 1024, size_t filesAhead = 64,
-                        qsizetype bytesAhead = 32 * 1024 * 1024, int readers = 1, bool forChange = false);
+                        TReadAheadLimits limits = {}, bool forChange = false);
     ~TReadAhead();
     TReadAhead(const TReadAhead&) = delete;
     TReadAhead& operator=(const TReadAhead&) = delete;

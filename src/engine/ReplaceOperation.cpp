@@ -243,8 +243,7 @@ bool TReplaceOperation::RunOperation()
             // worked on. A file to be written comes with its stamp, so that
             // a change after it was read is still seen at its write.
             auto readAhead = std::make_unique<TReadAhead>(
-                FilesInWalkOrder(), m_applier->ScannerForFiles(), 16 * 1024 * 1024, 64, 32 * 1024 * 1024, 1,
-                !m_flags.preview);
+                FilesInWalkOrder(), m_applier->ScannerForFiles(), TReadAheadLimits{}, !m_flags.preview);
             m_processor->SetReadAhead(readAhead.get());
             for (int row = 0; row < m_tree.TopLevelCount(); ++row) {
                 TTreeNode* top = m_tree.TopLevel(row);

@@ -70,7 +70,8 @@ private Q_SLOTS:
         QFETCH(int, bytesAhead);
         QFETCH(int, readers);
         const std::vector<QString> paths = MakeFiles(files, size);
-        TReadAhead readAhead(paths, nullptr, 1 << 20, size_t(filesAhead), bytesAhead, readers);
+        TReadAhead readAhead(paths, nullptr,
+                             {.largestFile = 1 << 20, .files = size_t(filesAhead), .bytes = bytesAhead, .readers = readers});
         auto takeAll = std::async(std::launch::async, [&] {
             int right = 0;
             for (int n = 0; n < files; ++n) {
@@ -92,7 +93,7 @@ private Q_SLOTS:
         QDir().mkpath(m_dir.filePath(QStringLiteral("folder")));
         paths[3] = m_dir.filePath(QStringLiteral("folder")); // not a file
         QFile::setPermissions(paths[5], QFile::ReadOwner);
-        TReadAhead readAhead(paths, nullptr, 1000);
+        TReadAhead readAhead(paths, nullptr, {.largestFile = 1000});
         TReadAhead::File file;
         QVERIFY(readAhead.Take(paths[0], &file));
         for (int n : {1, 2, 3})
@@ -148,7 +149,7 @@ private Q_SLOTS:
         const qsizetype large = 8 << 20;
         WriteFile(paths[1], QByteArray("bi\0nary", 7) + QByteArray(large, 'x'));
         QFile::setPermissions(paths[2], QFile::ReadOwner | QFile::WriteOwner);
-        TReadAhead readAhead(paths, nullptr, 2 * large, 64, 4 * large, 1, true);
+        TReadAhead readAhead(paths, nullptr, {.largestFile = 2 * large, .bytes = 4 * large}, true);
         TReadAhead::File file;
         QVERIFY(readAhead.Take(paths[0], &file));
         FileStamp now;
@@ -172,7 +173,7 @@ private Q_SLOTS:
     {
         const std::vector<QString> paths = MakeFiles(200, 10);
         auto dropEarly = std::async(std::launch::async, [&] {
-            TReadAhead readAhead(paths, nullptr, 1 << 20, 4, 1 << 20);
+            TReadAhead readAhead(paths, nullptr, {.largestFile = 1 << 20, .files = 4, .bytes = 1 << 20});
             TReadAhead::File file;
             return readAhead.Take(paths[0], &file);
         });
