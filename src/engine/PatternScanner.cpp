@@ -1,5 +1,7 @@
 #include "engine/PatternScanner.h"
 
+#include "engine/ByteSearch.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -78,7 +80,7 @@ bool Has(const std::vector<uint64_t>& bitmap, uint32_t bit)
 
 } // namespace
 
-int TPatternScanner::Add(QByteArrayView pattern)
+int TPatternScanner::Add(QByteArrayView pattern, bool exact)
 {
     if (pattern.isEmpty())
         return -1;
@@ -86,14 +88,25 @@ int TPatternScanner::Add(QByteArrayView pattern)
     for (qsizetype i = 0; i < pattern.size(); ++i)
         folded[i] = char(kFold[uint8_t(pattern[i])]);
     const auto known = m_numbers.constFind(folded);
-    if (known != m_numbers.cend())
+    if (known != m_numbers.cend()) {
+        const size_t number = size_t(*known);
+        if (m_exact[number] && !(exact && QByteArrayView(m_original.data() + m_offsets[number], pattern.size()) == pattern)) {
+            m_exact[number] = false;
+            m_prepared = false;
+        }
         return *known;
-    if (!m_bytes.empty())
+    }
+    if (!m_bytes.empty()) {
         m_bytes.resize(m_bytes.size() - kPadding);
+        m_original.resize(m_original.size() - kPadding);
+    }
     m_offsets.push_back(uint32_t(m_bytes.size()));
     m_lengths.push_back(int32_t(folded.size()));
+    m_exact.push_back(exact);
     m_bytes.insert(m_bytes.end(), folded.begin(), folded.end());
     m_bytes.resize(m_bytes.size() + kPadding, 0);
+    m_original.insert(m_original.end(), pattern.begin(), pattern.end());
+    m_original.resize(m_original.size() + kPadding, 0);
     for (const char c : folded)
         m_patternBytes[uint8_t(c) >> 6] |= uint64_t(1) << (uint8_t(c) & 63);
     m_numbers.insert(folded, Count() - 1);
@@ -194,7 +207,8 @@ void TPatternScanner::Prepare() const
             if (groups.empty() || groups.back().key != key)
                 groups.push_back({key, uint32_t(table.members.size()), 0});
             ++groups.back().count;
-            table.members.push_back({m_offsets[size_t(pattern)], m_lengths[size_t(pattern)], pattern});
+            table.members.push_back(
+                {m_offsets[size_t(pattern)], m_lengths[size_t(pattern)], pattern, bool(m_exact[size_t(pattern)])});
             if (k < 3) {
                 const uint32_t bit = Mix(key) >> table.bitmapShift;
                 table.bitmap[bit >> 6] |= uint64_t(1) << (bit & 63);
@@ -215,8 +229,8 @@ void TPatternScanner::Prepare() const
     m_prepared = true;
 }
 
-bool TPatternScanner::Check(const KeyTable& table, uint32_t key, const uint8_t* folded, qsizetype available,
-                            qsizetype start, std::vector<Occurrence>& out, size_t limit) const
+bool TPatternScanner::Check(const KeyTable& table, uint32_t key, const uint8_t* folded, const char* original,
+                            qsizetype available, qsizetype start, std::vector<Occurrence>& out, size_t limit) const
 {
     const size_t mask = table.slots.size() - 1;
     for (size_t slot = Mix(key) >> table.slotShift;; slot = (slot + 1) & mask) {
@@ -227,7 +241,8 @@ bool TPatternScanner::Check(const KeyTable& table, uint32_t key, const uint8_t* 
             continue;
         const KeyTable::Member* member = table.members.data() + entry.first;
         for (const KeyTable::Member* end = member + entry.count; member != end; ++member) {
-            if (member->length > available || !EqualBytes(folded, m_bytes.data() + member->offset, member->length))
+            if (member->length > available || !EqualBytes(folded, m_bytes.data() + member->offset, member->length)
+                || (member->exact && !SameBytes(original, m_original.data() + member->offset, member->length)))
                 continue;
             if (out.size() >= limit)
                 return false;
@@ -267,7 +282,7 @@ bool TPatternScanner::Scan(QByteArrayView text, qsizetype base, std::vector<Occu
         const qsizetype foldedEnd = std::min(size, end + reach) - block;
         std::fill(folded + foldedEnd, folded + foldedEnd + 8, 0);
         auto check = [&](const KeyTable& table, uint32_t key, qsizetype s) {
-            return Check(table, key, folded + (s - block), size - s, base + s, out, limit);
+            return Check(table, key, folded + (s - block), text.data() + s, size - s, base + s, out, limit);
         };
         // Starts from which four bytes can be read.
         const qsizetype wordEnd = std::min(end, size - 3);

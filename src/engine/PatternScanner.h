@@ -25,8 +25,12 @@ public:
     };
 
     // Adds a pattern and returns its number; patterns equal once folded share
-    // one number. An empty pattern gets -1 and never occurs.
-    int Add(QByteArrayView pattern);
+    // one number. An empty pattern gets -1 and never occurs. An exact pattern
+    // occurs only as its own bytes, checked while the scan has them at hand;
+    // a number stays exact only as long as each pattern given for it was
+    // exact and the same bytes.
+    int Add(QByteArrayView pattern, bool exact = false);
+    bool Exact(int pattern) const { return m_exact[size_t(pattern)]; }
     int Count() const { return int(m_lengths.size()); }
     qsizetype Length(int pattern) const { return m_lengths[size_t(pattern)]; }
     qsizetype LongestLength() const { return m_longest; }
@@ -105,9 +109,10 @@ private:
             uint32_t count = 0;
         };
         struct Member {
-            uint32_t offset; // into m_bytes
+            uint32_t offset; // into m_bytes and m_original
             int32_t length;
             int32_t pattern;
+            bool exact;
         };
         std::vector<Slot> slots;
         uint32_t slotShift = 0;
@@ -116,14 +121,17 @@ private:
     };
 
     // The patterns of key at a start; folded holds the folded text from the
-    // start on, `available` bytes of it (and readable padding after them).
-    bool Check(const KeyTable& table, uint32_t key, const uint8_t* folded, qsizetype available, qsizetype start,
-               std::vector<Occurrence>& out, size_t limit) const;
+    // start on, `available` bytes of it (and readable padding after them),
+    // and original the text itself from the start on.
+    bool Check(const KeyTable& table, uint32_t key, const uint8_t* folded, const char* original, qsizetype available,
+               qsizetype start, std::vector<Occurrence>& out, size_t limit) const;
     static uint32_t Mix(uint32_t key) { return key * 0x9E3779B1u; }
     static constexpr int kBytemapBits = 16;
 
     // The folded patterns one after another, with padding for word reads.
     std::vector<uint8_t> m_bytes;
+    std::vector<char> m_original; // the same, as first given
+    std::vector<bool> m_exact;
     std::vector<uint32_t> m_offsets;
     std::vector<int32_t> m_lengths;
     QHash<QByteArray, int> m_numbers; // folded pattern -> its number

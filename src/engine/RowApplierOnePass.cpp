@@ -210,7 +210,9 @@ bool TRowApplier::NothingNewAround(const QByteArray& text, int rowIndex, size_t 
 bool TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int group)
 {
     const TCellProps& row = std::as_const(m_table).Row(rowIndex);
-    const bool caseSensitive = m_options.caseSensitive || row.CaseSensitive;
+    // Where the scan took the source exactly, its starts need no second look.
+    const bool checkCase = (m_options.caseSensitive || row.CaseSensitive)
+                               && !m_scanner->Exact(m_rowKeys[size_t(rowIndex - 1)].pattern);
     const bool wholeWords = m_options.wholeWords || row.WholeWords;
     const QByteArray& source = row.Source;
     const qsizetype length = source.size();
@@ -228,7 +230,7 @@ bool TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int gr
         const qsizetype start = m_grouped[i];
         const qsizetype end = start + length;
         if (start < rest
-            || (caseSensitive && !SameBytes(text.constData() + start, source.constData(), length))
+            || (checkCase && !SameBytes(text.constData() + start, source.constData(), length))
             || AnyReplaced(start, end))
             continue;
         bool counts = true;

@@ -48,13 +48,19 @@ void TRowApplier::PlanRows()
         const QByteArray& source = std::as_const(m_table).Row(row).Source;
         sameSources = known.constData() == source.constData() && known.size() == source.size();
     }
-    if (!sameSources) {
+    // What a target may do depends on the case rules of the rows after it,
+    // and the scan takes a case-sensitive row's source exactly.
+    bool caseChanged = m_plannedCaseSensitive != m_options.caseSensitive;
+    for (int row = 1; sameSources && !caseChanged && row <= rows; ++row)
+        caseChanged = m_rowKeys[size_t(row - 1)].flags >> 4 != int(std::as_const(m_table).Row(row).CaseSensitive);
+    if (!sameSources || caseChanged) {
         m_rowKeys.assign(size_t(rows), RowKey{});
         m_scanner = std::make_shared<TPatternScanner>();
         for (int row = 1; row <= rows; ++row) {
             RowKey& key = m_rowKeys[size_t(row - 1)];
-            key.source = std::as_const(m_table).Row(row).Source;
-            key.pattern = m_scanner->Add(key.source);
+            const TCellProps& r = std::as_const(m_table).Row(row);
+            key.source = r.Source;
+            key.pattern = m_scanner->Add(key.source, m_options.caseSensitive || r.CaseSensitive);
         }
         m_lastRowOfPattern.assign(size_t(m_scanner->Count()), 0);
         m_patternCounts.assign(size_t(m_scanner->Count()), 0);
@@ -76,10 +82,6 @@ void TRowApplier::PlanRows()
                 m_rowsOfPattern[fill[size_t(pattern)]++] = row;
         }
     }
-    // What a target may do depends on the case rules of the rows after it.
-    bool caseChanged = m_plannedCaseSensitive != m_options.caseSensitive;
-    for (int row = 1; sameSources && !caseChanged && row <= rows; ++row)
-        caseChanged = m_rowKeys[size_t(row - 1)].flags >> 4 != int(std::as_const(m_table).Row(row).CaseSensitive);
     m_touchBudget = kTouchBudget;
     m_activeRows.clear();
     m_onePass = !m_options.prompt;

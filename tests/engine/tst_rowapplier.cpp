@@ -422,28 +422,44 @@ private Q_SLOTS:
 
     // Every occurrence of every pattern, overlapping ones included, folded,
     // with the first start offset by the base. Only letters have two cases:
-    // '@' and '`', 0xDF and 0xFF differ in the same bit and stay apart.
+    // '@' and '`', 0xDF and 0xFF differ in the same bit and stay apart. An
+    // exact pattern occurs only as its own bytes, as long as nothing else
+    // was added under its number.
     void scannerFindsEveryOccurrence()
     {
         QRandomGenerator rng(7);
         for (int round = 0; round < 300; ++round) {
             TPatternScanner scanner;
             QByteArrayList patterns;
+            QHash<QByteArray, bool> exactOnes; // folded -> still exact
             // Every other round no pattern is shorter than a key.
             const int shortest = round % 2 ? 4 : 0;
             for (int i = rng.bounded(12); i >= 0; --i) {
                 QByteArray pattern;
                 for (int n = shortest + rng.bounded(7); n > 0; --n)
                     pattern.append("aBc\xff@"[rng.bounded(5)]);
-                patterns.append(pattern);
-                const int number = scanner.Add(pattern);
+                const bool exact = rng.bounded(2);
+                const int number = scanner.Add(pattern, exact);
                 QCOMPARE(number < 0, pattern.isEmpty());
-                if (number >= 0)
-                    QCOMPARE(scanner.Add(pattern.toUpper()), number); // the same once folded
+                if (number < 0)
+                    continue;
+                const QByteArray folded = FoldAscii(pattern);
+                const bool known = exactOnes.contains(folded);
+                bool& stillExact = exactOnes[folded];
+                stillExact = (known ? stillExact && patterns.contains(pattern) : true) && exact;
+                patterns.append(pattern);
+                // The same once folded; another case of it is no longer exact.
+                if (rng.bounded(3) == 0) {
+                    const QByteArray upper = pattern.toUpper();
+                    QCOMPARE(scanner.Add(upper, exact), number);
+                    stillExact = stillExact && upper == pattern;
+                    patterns.append(upper);
+                }
+                QCOMPARE(scanner.Exact(number), stillExact);
             }
             QByteArray text;
             for (int n = rng.bounded(round % 10 ? 60 : 40000); n > 0; --n)
-                text.append("AbCx\xff\xdf@`"[rng.bounded(8)]);
+                text.append("AbCxaB\xff\xdf@`"[rng.bounded(10)]);
             if (round % 3 == 0 && !text.isEmpty())
                 text[rng.bounded(int(text.size()))] = '\0';
 
@@ -459,11 +475,11 @@ private Q_SLOTS:
             std::set<std::pair<qsizetype, int>> expected;
             const QByteArray folded = FoldAscii(text);
             for (const QByteArray& pattern : patterns) {
-                if (pattern.isEmpty())
-                    continue;
-                const int number = scanner.Add(pattern);
-                for (qsizetype at = folded.indexOf(FoldAscii(pattern)); at >= 0;
-                     at = folded.indexOf(FoldAscii(pattern), at + 1))
+                const bool exact = exactOnes.value(FoldAscii(pattern));
+                const int number = scanner.Add(pattern, exact);
+                const QByteArray& in = exact ? text : folded;
+                const QByteArray sought = exact ? pattern : FoldAscii(pattern);
+                for (qsizetype at = in.indexOf(sought); at >= 0; at = in.indexOf(sought, at + 1))
                     expected.insert({at + 5, number});
             }
             QCOMPARE(got, expected);
@@ -507,6 +523,22 @@ private Q_SLOTS:
         f.host.confirmAnswers.enqueue(crNo);
         QCOMPARE(f.Apply("cat cow"), QByteArray("dog cow"));
         QCOMPARE(f.host.confirmations.size(), 2);
+    }
+
+    // The scan takes a case-sensitive source exactly: a case rule changed
+    // between files changes what it looks for.
+    void caseRuleChangesBetweenFilesAreSeen()
+    {
+        Fixture f;
+        f.applier.SetPrefilterThreshold(0);
+        f.AddRow("cat", "dog").CaseSensitive = true;
+        QCOMPARE(f.Apply("Cat cat"), QByteArray("Cat dog"));
+        f.table.Row(1).CaseSensitive = false;
+        QCOMPARE(f.Apply("Cat cat"), QByteArray("dog dog"));
+        f.options.caseSensitive = true;
+        QCOMPARE(f.Apply("Cat cat"), QByteArray("Cat dog"));
+        f.options.caseSensitive = false;
+        QCOMPARE(f.Apply("Cat cat"), QByteArray("dog dog"));
     }
 
     // Replacements that make or join a later row's source, next to each
