@@ -41,6 +41,17 @@ void SortByStart(std::vector<Item>& items, std::vector<Item>& buffer)
     }
 }
 
+// Sets the bits from..to-1, a word at a time.
+void MarkBits(std::vector<uint64_t>& bits, qsizetype from, qsizetype to)
+{
+    while (from < to) {
+        const qsizetype inWord = qMin<qsizetype>(64 - (from & 63), to - from);
+        const uint64_t ones = inWord < 64 ? (uint64_t(1) << inWord) - 1 : ~uint64_t(0);
+        bits[size_t(from >> 6)] |= ones << (from & 63);
+        from += inWord;
+    }
+}
+
 } // namespace
 
 bool TRowApplier::AnyReplaced(qsizetype from, qsizetype to) const
@@ -255,10 +266,8 @@ bool TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int gr
     }
     // The row saw its input text throughout; its own replacements count
     // from the next row on.
-    for (size_t r = firstReplacement; r < m_replacements.size(); ++r) {
-        for (qsizetype at = m_replacements[r].start; at < m_replacements[r].end; ++at)
-            m_replacedBits[size_t(at >> 6)] |= uint64_t(1) << (at & 63);
-    }
+    for (size_t r = firstReplacement; r < m_replacements.size(); ++r)
+        MarkBits(m_replacedBits, m_replacements[r].start, m_replacements[r].end);
     if (m_replacements.size() > firstReplacement)
         m_rowReplacements.emplace_back(firstReplacement, m_replacements.size());
     // A target that may make or join an occurrence is looked at where it
