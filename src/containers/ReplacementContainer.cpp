@@ -235,7 +235,14 @@ bool LoadContainer(TContainerContext& context, const QString& fullName)
         ok = ReadRows(file, context, format.rows);
     file.close();
 
-    if (ok) {
+    // A load the user stopped keeps the rows read, but the table is no
+    // longer any file's: saving it under that name would cut the file short.
+    const bool interrupted = context.flags.abortLoading;
+    if (interrupted) {
+        files.gridContainer.clear();
+        files.fullContainer.clear();
+        host.SetStatusText(0, QStringLiteral("Container loading interrupted; the rows read so far are kept."));
+    } else if (ok) {
         if (files.fullContainer != fullName) {
             files.fullContainer.clear();
             files.gridContainer = fullName;

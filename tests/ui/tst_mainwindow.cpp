@@ -816,6 +816,11 @@ void TestMainWindow::cancelDuringContainerWork()
     } else {
         QVERIFY(table.RecordCount() > 1);
         QVERIFY(table.RecordCount() < kRows);
+        // The status tells of the stop, not of a load that ended well, and a
+        // save does not take the cut table for the whole file.
+        QCOMPARE(window.Controls().StatusBar1->StatusText(0),
+                 QStringLiteral("Container loading interrupted; the rows read so far are kept."));
+        QVERIFY(window.Work().files.gridContainer.isEmpty());
     }
     QVERIFY(!window.Work().flags.loadingContainer);
     QVERIFY(!window.Work().flags.savingContainer);
