@@ -416,6 +416,10 @@ void TReplaceOperation::WalkNode(TTreeNode* node, const QString& path)
             m_host.SetGauge(Host::Gauge::Global,
                             int(std::lround(100.0 * m_state.visitedNodes / others)));
             WalkNode(child, path + child->Name() + QLatin1Char('/'));
+            // A stop inside the folder ends this one too, before its next
+            // node is selected: the tree stays at the file the run ended with.
+            if (m_flags.interruptRequested || m_host.IsShuttingDown())
+                break;
         }
     } catch (const std::exception& e) {
         m_host.ReportException(ExceptionText(&e));

@@ -821,13 +821,18 @@ private Q_SLOTS:
         Job job;
         job.Row(1, "a", "b");
         job.table.Row(1).Prompt = true;
-        job.Tag(QStringLiteral("1.txt"), "a a");
-        job.Tag(QStringLiteral("2.txt"), "a");
+        // The stop comes in a folder that has another one after it (folders
+        // go newest first).
+        job.Tag(QStringLiteral("later/2.txt"), "a");
+        job.Tag(QStringLiteral("sooner/1.txt"), "a a");
         job.host.confirmAnswers << crYes << crNoToAllFiles;
         job.Run();
-        QCOMPARE(ReadFile(job.Path(QStringLiteral("1.txt"))), QByteArray("b a"));
-        QCOMPARE(ReadFile(job.Path(QStringLiteral("2.txt"))), QByteArray("a"));
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("sooner/1.txt"))), QByteArray("b a"));
+        QCOMPARE(ReadFile(job.Path(QStringLiteral("later/2.txt"))), QByteArray("a"));
         QVERIFY(job.flags.interruptRequested);
+        // The tree stays at the file the run ended with.
+        QVERIFY(job.tree.Selected());
+        QCOMPARE(job.tree.GetCompletePath(job.tree.Selected()), job.Path(QStringLiteral("sooner/1.txt")));
         QCOMPARE(job.host.busyDepth, 0);
     }
 

@@ -629,6 +629,9 @@ void TestMainWindow::cancelDuringOperation()
     QVERIFY(lines.mid(abort).contains(QStringLiteral("     cancelled.")));
     // The file at hand closes its entry; the next is never begun.
     QVERIFY(lines.mid(abort).filter(names.last()).isEmpty());
+    // The status tells what the cancel set, not what the run said of the
+    // file it dropped.
+    QCOMPARE(window.Controls().StatusBar1->StatusText(0), QStringLiteral("Ready."));
     QVERIFY(!window.Work().flags.replacing);
     QCOMPARE(window.BusyState().BusyCount(), 0);
     QVERIFY(window.Controls().AddCancel->isHidden());

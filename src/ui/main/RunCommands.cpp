@@ -80,8 +80,11 @@ void TRunCommands::RunOperation(bool preview)
     worker->wait();
     delete worker;
 
-    // What the worker showed last shows now, before anything else.
+    // What the worker showed last shows now, before anything else; after
+    // the user's stop, what it said of the file it dropped is out of date.
     m_host.Relay().Flush();
+    if (m_work.flags.cancelRequested)
+        m_host.SetStatusText(0, QStringLiteral("Ready."));
     m_work.tree.ApplyPendingMarks();
     operation.TidyTable();
     m_host.EndBusy();
