@@ -15,6 +15,8 @@
 #include "selection/Collector.h"
 #include "selection/TagTree.h"
 #include "settings/Options.h"
+#include "system/FileIo.h"
+#include "system/HeapTuning.h"
 #include "system/MessageKinds.h"
 #include "ui/main/ContainerCommands.h"
 #include "ui/main/MainCommands.h"
@@ -31,11 +33,30 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
+
+#include <sys/resource.h>
 
 using namespace tess;
 
 namespace {
+
+// CPU seconds of the whole process (every thread) and of the calling thread.
+double ProcessSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
 
 // The longest gap between two turns of the event loop while it runs.
 class HoldUpMeter {
@@ -106,6 +127,9 @@ public:
 
 int main(int argc, char* argv[])
 {
+    // As the program's own main does.
+    KeepLargeBuffersInHeap();
+    IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
@@ -151,12 +175,18 @@ int main(int argc, char* argv[])
     };
     QElapsedTimer clock;
     double seconds = 0;
+    double cpu = 0;
+    double interfaceCpu = 0;
     // The click is made from the event loop, as a user's is.
     QTimer::singleShot(0, &window, [&] {
         meter.Start();
+        cpu = ProcessSeconds();
+        interfaceCpu = ThreadSeconds();
         clock.start();
         button->click();
         seconds = clock.nsecsElapsed() / 1e9;
+        cpu = ProcessSeconds() - cpu;
+        interfaceCpu = ThreadSeconds() - interfaceCpu;
         meter.Stop();
         app.quit();
     });
@@ -168,6 +198,7 @@ int main(int argc, char* argv[])
                 preview ? "preview" : "go", seconds, meter.longest, meter.longestEnd / 1000.0, answers.questions,
                 tree.NodeCount());
     std::printf("the longest hold ended at the node %s\n", qPrintable(meter.longestWhere));
+    std::printf("CPU of the run: %.2f s, of it the interface thread %.2f s\n", cpu, interfaceCpu);
     if (totals)
         std::printf("%s\n", qPrintable(totals->text().replace(QLatin1Char('\n'), QLatin1Char(' '))));
     std::fflush(stdout);
