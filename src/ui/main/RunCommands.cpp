@@ -137,6 +137,10 @@ void TRunCommands::AddCancelClick()
     TRunHold hold(m_host.Gate());
     if (!hold.Active())
         LogEverything(m_work, QStringLiteral("user interrupt request (query)"));
+    // A question of the run already on its way waits for this answer, not
+    // on top of it; after a Yes it is never shown.
+    TUiRelay& relay = m_host.Relay();
+    relay.HoldQuestions();
     bool yes = false;
     if (dropping)
         yes = AskYesNo(host, QLatin1String(kDropQuestion), QLatin1String(kDropComment));
@@ -148,6 +152,7 @@ void TRunCommands::AddCancelClick()
         yes = AskYesNo(host, QLatin1String(kReplaceQuestion), QLatin1String(kReplaceComment));
     else
         yes = AskYesNo(host, QLatin1String(kCopyQuestion), QLatin1String(kCopyComment));
+    relay.ReleaseQuestions(yes);
     if (hold.Active()) {
         // A worker that could not be brought to a stop keeps the log to
         // itself: the program ends, and its quit has stopped the run.
@@ -203,7 +208,11 @@ bool TRunCommands::MayQuit()
     }
     if (flags.replacing) {
         const TRunHold hold(m_host.Gate());
-        return AskYesNo(host, QLatin1String(kReplaceQuestion), QLatin1String(kReplaceComment));
+        TUiRelay& relay = m_host.Relay();
+        relay.HoldQuestions();
+        const bool yes = AskYesNo(host, QLatin1String(kReplaceQuestion), QLatin1String(kReplaceComment));
+        relay.ReleaseQuestions(yes);
+        return yes;
     }
     return true;
 }

@@ -20,7 +20,7 @@ bool TUiRelay::OffThread() const
 
 bool TUiRelay::Wait(std::function<void()> call)
 {
-    auto done = std::make_shared<bool>(false);
+    auto answered = std::make_shared<Answered>();
     {
         const std::lock_guard lock(m_lock);
         if (m_abandoned)
@@ -28,20 +28,53 @@ bool TUiRelay::Wait(std::function<void()> call)
     }
     QMetaObject::invokeMethod(
         this,
-        [this, done, call = std::move(call)] {
-            if (Abandoned())
+        [this, answered, call = std::move(call)] {
+            if (m_questionsHeld) {
+                m_heldQuestions.push_back({call, answered});
+                Q_EMIT QuestionHeld();
                 return;
-            call();
-            {
-                const std::lock_guard lock(m_lock);
-                *done = true;
             }
-            m_answered.notify_all();
+            Answer(call, answered);
         },
         Qt::QueuedConnection);
     std::unique_lock lock(m_lock);
-    m_answered.wait(lock, [this, &done] { return *done || m_abandoned; });
-    return *done;
+    m_answered.wait(lock, [this, &answered] { return answered->done || answered->unseen || m_abandoned; });
+    return answered->done;
+}
+
+void TUiRelay::Answer(const std::function<void()>& call, const std::shared_ptr<Answered>& answered)
+{
+    if (Abandoned())
+        return;
+    call();
+    {
+        const std::lock_guard lock(m_lock);
+        answered->done = true;
+    }
+    m_answered.notify_all();
+}
+
+void TUiRelay::HoldQuestions()
+{
+    m_questionsHeld = true;
+}
+
+void TUiRelay::ReleaseQuestions(bool unseen)
+{
+    m_questionsHeld = false;
+    std::vector<HeldQuestion> held;
+    held.swap(m_heldQuestions);
+    for (const HeldQuestion& question : held) {
+        if (!unseen) {
+            Answer(question.call, question.answered);
+            continue;
+        }
+        {
+            const std::lock_guard lock(m_lock);
+            question.answered->unseen = true;
+        }
+        m_answered.notify_all();
+    }
 }
 
 void TUiRelay::Post(std::function<void()> call)

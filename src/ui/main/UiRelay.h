@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace tess {
 
@@ -54,9 +55,28 @@ public:
     void Abandon();
     bool Abandoned() const;
 
+    // On the interface thread, while the user answers a question of its own
+    // (whether to stop the run): a question the worker puts meanwhile waits.
+    // Released, it is put to the user then, or, unseen, returns its fallback.
+    void HoldQuestions();
+    void ReleaseQuestions(bool unseen);
+
+Q_SIGNALS:
+    // A question of the worker waits for the held ones to be released.
+    void QuestionHeld();
+
 private:
-    // False when abandoned before call had run.
+    struct Answered {
+        bool done = false;
+        bool unseen = false;
+    };
+    struct HeldQuestion {
+        std::function<void()> call;
+        std::shared_ptr<Answered> answered;
+    };
+    // False when abandoned or released unseen before call had run.
     bool Wait(std::function<void()> call);
+    void Answer(const std::function<void()>& call, const std::shared_ptr<Answered>& answered);
 
     mutable std::mutex m_lock;
     std::condition_variable m_answered;
@@ -64,6 +84,9 @@ private:
     QMap<int, std::function<void()>> m_displays;
     bool m_flushScheduled = false;
     QTimer m_flushTimer;
+    // Of the interface thread only.
+    bool m_questionsHeld = false;
+    std::vector<HeldQuestion> m_heldQuestions;
 };
 
 } // namespace tess
