@@ -262,6 +262,8 @@ bool TPatternScanner::Scan(QByteArrayView text, qsizetype base, std::vector<Occu
             *zeroByte = text.contains('\0');
         return true;
     }
+    if (m_firstOnly && Count() <= kMostSearchedAlone)
+        return ScanFirst(text, base, out, limit, zeroByte);
     if (!m_prepared)
         Prepare();
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
@@ -323,6 +325,30 @@ bool TPatternScanner::Scan(QByteArrayView text, qsizetype base, std::vector<Occu
             }
         }
     }
+    return true;
+}
+
+bool TPatternScanner::ScanFirst(QByteArrayView text, qsizetype base, std::vector<Occurrence>& out, size_t limit,
+                                bool* zeroByte) const
+{
+    const size_t first = out.size();
+    for (int pattern = 0; pattern < Count(); ++pattern) {
+        const size_t offset = m_offsets[size_t(pattern)];
+        const qsizetype length = m_lengths[size_t(pattern)];
+        const qsizetype at =
+            Exact(pattern)
+                ? FindBytes(text, QByteArrayView(m_original.data() + offset, length), 0)
+                : FindBytesFolded(text, QByteArrayView(reinterpret_cast<const char*>(m_bytes.data() + offset), length), 0);
+        if (at < 0)
+            continue;
+        if (out.size() >= limit)
+            return false;
+        out.push_back({uint32_t(base + at), int32_t(pattern)});
+    }
+    std::sort(out.begin() + qsizetype(first), out.end(),
+              [](const Occurrence& a, const Occurrence& b) { return a.start < b.start; });
+    if (zeroByte)
+        *zeroByte = text.contains('\0');
     return true;
 }
 

@@ -76,6 +76,11 @@ public:
     // Builds the tables a scan needs (a scan does it when they are missing,
     // which is not safe while other threads scan).
     void Prepare() const;
+    // For callers that only ask which patterns a text holds: a scan then
+    // keeps the first occurrence of each pattern alone, and a pattern once
+    // found is no longer looked for (a text holding them all early costs
+    // next to nothing). Only for a few patterns: many go in one pass anyway.
+    void SetFirstOccurrencesOnly(bool firstOnly) { m_firstOnly = firstOnly; }
 
     // How many occurrences of a text are worth keeping, at 8 bytes each. A
     // text of common words holds one every 10 to 20 bytes: up to 64 MB such a
@@ -125,6 +130,9 @@ private:
     // and original the text itself from the start on.
     bool Check(const KeyTable& table, uint32_t key, const uint8_t* folded, const char* original, qsizetype available,
                qsizetype start, std::vector<Occurrence>& out, size_t limit) const;
+    bool ScanFirst(QByteArrayView text, qsizetype base, std::vector<Occurrence>& out, size_t limit,
+                   bool* zeroByte) const;
+    static constexpr int kMostSearchedAlone = 16;
     static uint32_t Mix(uint32_t key) { return key * 0x9E3779B1u; }
     static constexpr int kBytemapBits = 16;
 
@@ -140,6 +148,7 @@ private:
     mutable KeyTable m_tables[4];    // by key length - 1
     mutable bool m_prepared = false;
     mutable bool m_shortKeys = false;
+    bool m_firstOnly = false;
 };
 
 // What a scanner found in a whole text before the rows were applied to it:

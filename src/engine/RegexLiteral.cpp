@@ -1,115 +1,16 @@
 #include "engine/RegexLiteral.h"
 
+#include "engine/RegexSyntax.h"
+
 namespace tess {
 
-namespace {
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool IsAlnum(char c)
-{
-    return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-int HexValue(char c)
-{
-    if (IsDigit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// The end of a class that opens at i ('['), or -1.
-qsizetype ClassEnd(QByteArrayView p, qsizetype i)
-{
-    qsizetype k = i + 1;
-    if (k < p.size() && p[k] == '^')
-        ++k;
-    if (k < p.size() && p[k] == ']') // a leading ] is a member
-        ++k;
-    for (; k < p.size(); ++k) {
-        if (p[k] == '\\') {
-            ++k;
-        } else if (p[k] == '[' && k + 1 < p.size() && (p[k + 1] == ':' || p[k + 1] == '.' || p[k + 1] == '=')) {
-            const char kind = p[k + 1];
-            qsizetype close = k + 2;
-            while (close + 1 < p.size() && !(p[close] == kind && p[close + 1] == ']'))
-                ++close;
-            if (close + 1 >= p.size())
-                return -1;
-            k = close + 1;
-        } else if (p[k] == ']') {
-            return k;
-        }
-    }
-    return -1;
-}
-
-// The end of a group that opens at i ('('), or -1.
-qsizetype GroupEnd(QByteArrayView p, qsizetype i)
-{
-    int depth = 0;
-    for (qsizetype k = i; k < p.size(); ++k) {
-        const char c = p[k];
-        if (c == '\\') {
-            if (k + 1 < p.size() && p[k + 1] == 'Q')
-                return -1; // quoted text is not followed here
-            ++k;
-        } else if (c == '[') {
-            k = ClassEnd(p, k);
-            if (k < 0)
-                return -1;
-        } else if (c == '(') {
-            ++depth;
-        } else if (c == ')' && --depth == 0) {
-            return k;
-        }
-    }
-    return -1;
-}
-
-// The length of a quantifier at i ({n}, {n,}, {n,m}), with its least count,
-// or 0 when the brace is a literal one.
-qsizetype BraceQuantifier(QByteArrayView p, qsizetype i, int* least)
-{
-    qsizetype k = i + 1;
-    const qsizetype digits = k;
-    while (k < p.size() && IsDigit(p[k]))
-        ++k;
-    if (k == digits || k >= p.size())
-        return 0;
-    *least = QByteArrayView(p.sliced(digits, k - digits)).toInt();
-    if (p[k] == ',') {
-        ++k;
-        while (k < p.size() && IsDigit(p[k]))
-            ++k;
-    }
-    if (k >= p.size() || p[k] != '}')
-        return 0;
-    return k + 1 - i;
-}
-
-} // namespace
+using namespace regexsyntax;
 
 QByteArray RequiredLiteral(QByteArrayView p)
 {
     // Extended mode takes blanks and comments out: the bytes are not the text.
-    for (qsizetype k = 0; k + 1 < p.size(); ++k) {
-        if (p[k] == '(' && p[k + 1] == '?') {
-            for (qsizetype o = k + 2; o < p.size() && p[o] != ')' && p[o] != ':'; ++o) {
-                if (p[o] == 'x')
-                    return {};
-                if (!IsAlnum(p[o]) && p[o] != '-' && p[o] != '^')
-                    break;
-            }
-        }
-    }
+    if (SetsExtendedMode(p))
+        return {};
     QByteArray best, run;
     auto endRun = [&] {
         if (run.size() > best.size())
@@ -128,22 +29,9 @@ QByteArray RequiredLiteral(QByteArrayView p)
             if (i + 1 >= p.size())
                 return {};
             const char e = p[i + 1];
-            next = i + 2;
-            if (!IsAlnum(e)) {
-                byte = uchar(e);
-            } else if (e == 'n') {
-                byte = '\n';
-            } else if (e == 't') {
-                byte = '\t';
-            } else if (e == 'r') {
-                byte = '\r';
-            } else if (e == 'f') {
-                byte = '\f';
-            } else if (e == 'e') {
-                byte = 27;
-            } else if (e == 'x' && i + 3 < p.size() && HexValue(p[i + 2]) >= 0 && HexValue(p[i + 3]) >= 0) {
-                byte = HexValue(p[i + 2]) * 16 + HexValue(p[i + 3]);
-                next = i + 4;
+            byte = EscapedByte(p, i, &next);
+            if (byte >= 0) {
+                // a literal byte
             } else if (e == 'b' || e == 'B' || e == 'A' || e == 'z' || e == 'Z' || e == 'G' || e == 'K') {
                 zeroWidth = true;
             } else if (e == 'Q') {

@@ -1,6 +1,10 @@
 #include "engine/RegexPattern.h"
 
+#include "engine/ByteSearch.h"
+#include "engine/RegexStarts.h"
 #include "engine/WordBytes.h"
+
+#include <cstring>
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -55,6 +59,12 @@ struct TRegexPattern::Impl {
     pcre2_match_context* context = nullptr;
     pcre2_jit_stack* stack = nullptr;
     bool jit = false;
+    // Where the starts of matches are known: the expression compiled to
+    // match only where it is tried, and the places to try it.
+    pcre2_code* anchored = nullptr;
+    bool anchoredJit = false;
+    TRegexStarts starts;
+    QList<QByteArray> foldedLiterals;
 
     ~Impl() { Clear(); }
     void Clear()
@@ -63,25 +73,79 @@ struct TRegexPattern::Impl {
         pcre2_match_context_free(context);
         pcre2_jit_stack_free(stack);
         pcre2_code_free(code);
+        pcre2_code_free(anchored);
         data = nullptr;
         context = nullptr;
         stack = nullptr;
         code = nullptr;
-        jit = false;
+        anchored = nullptr;
+        jit = anchoredJit = false;
+        starts = {};
+        foldedLiterals.clear();
     }
+    // One attempt, at `at` only.
+    int MatchAt(QByteArrayView subject, qsizetype at)
+    {
+        const auto bytes = reinterpret_cast<PCRE2_SPTR>(subject.data());
+        return anchoredJit ? pcre2_jit_match(anchored, bytes, PCRE2_SIZE(subject.size()), PCRE2_SIZE(at), 0, data,
+                                             context)
+                           : pcre2_match(anchored, bytes, PCRE2_SIZE(subject.size()), PCRE2_SIZE(at), 0, data, context);
+    }
+    // The first match at or after start, tried only where one can begin:
+    // at the first place that can, then the next, as the library's own
+    // search goes from place to place.
+    int MatchFromStarts(QByteArrayView subject, qsizetype start);
 };
+
+int TRegexPattern::Impl::MatchFromStarts(QByteArrayView subject, qsizetype start)
+{
+    const qsizetype size = subject.size();
+    if (starts.lineEndWidth > 0) {
+        const qsizetype width = starts.lineEndWidth;
+        for (qsizetype from = start + width; from <= size;) {
+            const void* lf = std::memchr(subject.data() + from, '\n', size_t(size - from));
+            const qsizetype end = lf ? static_cast<const char*>(lf) - subject.data() : size;
+            const int rc = MatchAt(subject, end - width);
+            if (rc != PCRE2_ERROR_NOMATCH)
+                return rc;
+            from = end + 1;
+        }
+        return PCRE2_ERROR_NOMATCH;
+    }
+    // The next place of each literal at or after `from`; -1 once there is none.
+    constexpr qsizetype kUnknown = -2;
+    qsizetype next[4] = {kUnknown, kUnknown, kUnknown, kUnknown};
+    const qsizetype count = foldedLiterals.size();
+    Q_ASSERT(count <= qsizetype(std::size(next)));
+    for (qsizetype from = start;;) {
+        qsizetype nearest = -1;
+        for (qsizetype k = 0; k < count; ++k) {
+            if (next[k] == kUnknown || (next[k] >= 0 && next[k] < from))
+                next[k] = FindBytesFolded(subject, foldedLiterals[k], from);
+            if (next[k] >= 0 && (nearest < 0 || next[k] < nearest))
+                nearest = next[k];
+        }
+        if (nearest < 0)
+            return PCRE2_ERROR_NOMATCH;
+        const int rc = MatchAt(subject, nearest);
+        if (rc != PCRE2_ERROR_NOMATCH)
+            return rc;
+        from = nearest + 1;
+    }
+}
 
 TRegexPattern::TRegexPattern() : m(std::make_unique<Impl>()) {}
 TRegexPattern::~TRegexPattern() = default;
 
 namespace {
 
-pcre2_code* CompileBytes(QByteArrayView pattern, bool caseless, int* code, PCRE2_SIZE* offset)
+pcre2_code* CompileBytes(QByteArrayView pattern, bool caseless, int* code, PCRE2_SIZE* offset, uint32_t extra = 0)
 {
     pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
     // Lines end at LF alone, as Perl's do: a CR before it is a byte like any.
     pcre2_set_newline(context, PCRE2_NEWLINE_LF);
-    const uint32_t options = PCRE2_MULTILINE | PCRE2_NEVER_UTF | PCRE2_NEVER_UCP | (caseless ? PCRE2_CASELESS : 0);
+    const uint32_t options =
+        PCRE2_MULTILINE | PCRE2_NEVER_UTF | PCRE2_NEVER_UCP | (caseless ? PCRE2_CASELESS : 0) | extra;
     pcre2_code* compiled = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), PCRE2_SIZE(pattern.size()),
                                          options, code, offset, context);
     pcre2_compile_context_free(context);
@@ -102,11 +166,12 @@ bool TRegexPattern::Compile(QByteArrayView pattern, const Options& options, Erro
             *error = {RegexErrorText(code), qsizetype(offset)};
         return false;
     }
+    QByteArray compiled = pattern.toByteArray();
     if (options.wholeWords) {
         const QByteArray edge = EdgeAssertion();
-        const QByteArray wrapped = edge + "(?:" + pattern.toByteArray() + ")" + edge;
+        compiled = edge + "(?:" + compiled + ")" + edge;
         pcre2_code_free(m->code);
-        m->code = CompileBytes(wrapped, options.caseless, &code, &offset);
+        m->code = CompileBytes(compiled, options.caseless, &code, &offset);
         if (!m->code) {
             // Only a pattern that must stand first (a leading verb) gets here.
             if (error)
@@ -122,6 +187,17 @@ bool TRegexPattern::Compile(QByteArrayView pattern, const Options& options, Erro
         m->stack = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
         pcre2_jit_stack_assign(m->context, nullptr, m->stack);
     }
+    // The edges of whole words take no bytes: the starts stay the same.
+    m->starts = MatchStarts(pattern);
+    if (m->starts.Known())
+        m->anchored = CompileBytes(compiled, options.caseless, &code, &offset, PCRE2_ANCHORED);
+    if (m->anchored) {
+        m->anchoredJit = m->jit && pcre2_jit_compile(m->anchored, PCRE2_JIT_COMPLETE) == 0;
+        for (const QByteArray& literal : std::as_const(m->starts.literals))
+            m->foldedLiterals.append(FoldAscii(literal));
+    } else {
+        m->starts = {};
+    }
     return true;
 }
 
@@ -131,12 +207,18 @@ TRegexPattern::Result TRegexPattern::Match(QByteArrayView subject, qsizetype sta
     Q_ASSERT(m->code);
     const uint32_t options = notEmptyHere ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0;
     const auto bytes = reinterpret_cast<PCRE2_SPTR>(subject.data());
-    // The anchored retry is not in the JIT code compiled for a free search.
-    const int rc = m->jit && !notEmptyHere
-                       ? pcre2_jit_match(m->code, bytes, PCRE2_SIZE(subject.size()), PCRE2_SIZE(start), options,
-                                         m->data, m->context)
-                       : pcre2_match(m->code, bytes, PCRE2_SIZE(subject.size()), PCRE2_SIZE(start), options,
-                                     m->data, m->context);
+    int rc = 0;
+    if (notEmptyHere) {
+        // The anchored retry is not in the JIT code compiled for a free search.
+        rc = pcre2_match(m->code, bytes, PCRE2_SIZE(subject.size()), PCRE2_SIZE(start), options, m->data, m->context);
+    } else if (m->anchored) {
+        rc = m->MatchFromStarts(subject, start);
+    } else if (m->jit) {
+        rc = pcre2_jit_match(m->code, bytes, PCRE2_SIZE(subject.size()), PCRE2_SIZE(start), options, m->data,
+                             m->context);
+    } else {
+        rc = pcre2_match(m->code, bytes, PCRE2_SIZE(subject.size()), PCRE2_SIZE(start), options, m->data, m->context);
+    }
     if (rc == PCRE2_ERROR_NOMATCH)
         return Result::NoMatch;
     if (rc < 0) {
@@ -161,6 +243,11 @@ qsizetype TRegexPattern::GroupEnd(int g) const
         return -1;
     const PCRE2_SIZE value = pcre2_get_ovector_pointer(m->data)[2 * g + 1];
     return value == PCRE2_UNSET ? -1 : qsizetype(value);
+}
+
+const TRegexStarts& TRegexPattern::Starts() const
+{
+    return m->starts;
 }
 
 int TRegexPattern::GroupCount() const

@@ -8,6 +8,8 @@
 
 namespace tess {
 
+struct TRegexStarts;
+
 // One compiled regular expression over bytes (8-bit, no UTF), JIT-compiled
 // where the platform allows: `^` and `$` at every line, `.` not matching LF,
 // LF alone ending a line (a CR before it is an ordinary byte), case folded
@@ -49,6 +51,9 @@ public:
     qsizetype GroupEnd(int g) const;
 
     int GroupCount() const;
+    // Where its matches can begin, when that is known: the search then
+    // tries it only there.
+    const TRegexStarts& Starts() const;
     // The number of a named group, or -1.
     int GroupNumber(const QByteArray& name) const;
 

@@ -2,8 +2,10 @@
 
 #include "engine/ByteSearch.h"
 #include "engine/RegexLiteral.h"
+#include "engine/RegexStarts.h"
 #include "engine/ReplTable.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tess {
@@ -29,6 +31,8 @@ std::optional<TRegexRowError> TRegexRows::Compile(const TReplTable& table, const
 {
     m_rows.clear();
     m_scanner = std::make_shared<TPatternScanner>();
+    // Only which literals a text holds matters, not where.
+    m_scanner->SetFirstOccurrencesOnly(true);
     m_allHaveLiterals = true;
     for (int r = 1; r <= table.LastRow(); ++r) {
         if (!table.IsEnabled(r) || table.IsRowEmpty(r) || table.GetSource(r).isEmpty())
@@ -54,16 +58,24 @@ std::optional<TRegexRowError> TRegexRows::Compile(const TReplTable& table, const
         // A byte or two is in nearly every text: looking for it costs more
         // than it saves (the library looks for its own first and last
         // bytes while it matches).
-        if (literal.size() < kShortestLiteral)
-            literal.clear();
+        QList<QByteArray> literals;
+        if (literal.size() >= kShortestLiteral)
+            literals.append(literal);
+        else
+            literals = row.start->Starts().literals; // each match opens with one of them
+        if (std::any_of(literals.cbegin(), literals.cend(),
+                        [](const QByteArray& needed) { return needed.size() < kShortestLiteral; }))
+            literals.clear();
         QString message;
         if (!row.target.Parse(props.Target, *row.start, &message))
             return TRegexRowError{r, false, true, message, -1};
         if (props.Split && props.Bound && !row.targetEnd.Parse(props.TargetEnd, *row.end, &message))
             return TRegexRowError{r, true, true, message, -1};
-        row.literal = literal.isEmpty() ? -1 : m_scanner->Add(literal);
-        row.foldedLiteral = FoldAscii(literal);
-        m_allHaveLiterals = m_allHaveLiterals && row.literal >= 0;
+        for (const QByteArray& needed : std::as_const(literals)) {
+            row.literals.push_back(m_scanner->Add(needed));
+            row.foldedLiterals.append(FoldAscii(needed));
+        }
+        m_allHaveLiterals = m_allHaveLiterals && !row.literals.empty();
         m_rows.push_back(std::move(row));
     }
     return std::nullopt;

@@ -5,6 +5,7 @@
 #include "engine/RegexPattern.h"
 #include "engine/RegexTarget.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -28,16 +29,19 @@ struct TRegexRowError {
 };
 
 // The enabled, non-empty rows of a table compiled as regular expressions,
-// with the literal each needs in a text (where one is known), all of them in
-// one scanner, so that a file holding none of a row's literal skips the row.
+// with the literal each needs in a text, or the literals one of which it
+// needs (where they are known), all of them in one scanner, so that a file
+// holding none of a row's literals skips the row.
 class TRegexRows {
 public:
     struct Row {
         int row = 0;
         std::unique_ptr<TRegexPattern> start, end; // end: split rows only
         TRegexTarget target, targetEnd;
-        int literal = -1; // its pattern in the scanner, or -1: always tried
-        QByteArray foldedLiteral;
+        // A text holding none of these (their patterns in the scanner, and
+        // the same folded) has no match; none: the row is always tried.
+        std::vector<int> literals;
+        QList<QByteArray> foldedLiterals;
     };
 
     // Compiles every enabled, non-empty row; the first failure, if any.

@@ -55,11 +55,14 @@ void TRowApplier::ApplyRegex(const QByteArray& text, TScanResult* scanned, QByte
     m_rowCounts.clear();
     bool changed = false;
     for (TRegexRows::Row& row : rows.Rows()) {
-        if (row.literal >= 0 && m_usePrefilter) {
+        if (!row.literals.empty() && m_usePrefilter) {
             // Once a row changed the text, each later row looks for its own
-            // literal, up to the first one.
-            const bool absent = changed ? FindBytesFolded(current, row.foldedLiteral, 0) < 0
-                                        : known && !m_literalFound[size_t(row.literal)];
+            // literals, up to the first one found.
+            bool absent = changed || known;
+            for (qsizetype k = 0; absent && k < row.foldedLiterals.size(); ++k) {
+                absent = changed ? FindBytesFolded(current, row.foldedLiterals[k], 0) < 0
+                                 : !m_literalFound[size_t(row.literals[size_t(k)])];
+            }
             if (absent)
                 continue;
         }

@@ -3,6 +3,7 @@
 
 #include "engine/RegexLiteral.h"
 #include "engine/RegexRows.h"
+#include "engine/RegexStarts.h"
 #include "engine/ReplTable.h"
 #include "engine/RowApplier.h"
 #include "engine/WordBytes.h"
@@ -238,6 +239,21 @@ private Q_SLOTS:
         QTest::newRow("split across lines") << split("^begin$", "^end$", "B", {}, 0) << QByteArray("begin\r\nx\nbegin\ny\nend\nz");
         QTest::newRow("split whole words") << split("be", "in", "X", {}, WholeWords) << QByteArray("be in, be x in, rebe in, be inx");
         QTest::newRow("split end never follows") << split("<b>", "</b>", "X", {}, 0) << QByteArray("</b> <b>a <b>b");
+        // Expressions tried only where a match can begin: after their
+        // opening literals (folded), or before a line end.
+        QTest::newRow("opening literal, tries that fail") << row("abab(c|d)", "X") << QByteArray("abababc ababd abab ABABC");
+        QTest::newRow("opening literal, overlapping") << row("aaa", "b") << QByteArray("aaaaaaa");
+        QTest::newRow("opening literal, case") << row("Kane ([0-9]+)", "K$1", CaseSensitive) << QByteArray("kane 1 Kane 2 KANE 3 Kane");
+        QTest::newRow("opening literal at line starts") << row("^trisu", "T") << QByteArray("trisu\ntrisu trisu\r\ntrisu");
+        QTest::newRow("opening literal, whole words") << row(R"(kane \d+)", "K", WholeWords) << QByteArray("kane 12 jukane 3 kane 4x kane 5");
+        QTest::newRow("opening literal, lookbehind after it") << row("abc(?<=c)d", "X") << QByteArray("abcd abce abcd");
+        QTest::newRow("alternatives' openings") << row("corcor|lanlan", "CC") << QByteArray("corcorcor LanLanlan lancor corco");
+        QTest::newRow("caseless from inside an alternative") << row("abc(?i)def|xyz", "X", CaseSensitive)
+                                                             << QByteArray("abcDEF ABCdef XYZ xyz");
+        QTest::newRow("fixed width to a line end") << row(R"( ([0-9]{5})$)", " <$1>")
+                                                   << QByteArray("a 12345\nb 123456\r\nc 54321\r\nd 1234\n 11111");
+        QTest::newRow("fixed width, assertions") << row(R"(\bab\d\z)", "Z") << QByteArray("ab1\nxab2\nab3");
+        QTest::newRow("fixed width, short lines") << row(R"([a-z](?:x|y)\d$)", "-") << QByteArray("\nax1\nb\ncy2\r\nzz3");
         // Rows one after another, each over the result of the one before.
         QTest::newRow("chained rows") << QList<RegexRow>{{R"(a(\d))", "b$1"}, {R"(b(\d))", "c${1}c"}, {"x+", "y"}}
                                       << QByteArray("a1 b2 xx a3");
@@ -344,6 +360,41 @@ private Q_SLOTS:
         QFETCH(QByteArray, pattern);
         QFETCH(QByteArray, literal);
         QCOMPARE(RequiredLiteral(pattern), literal);
+    }
+
+    // Where matches can begin: the literals that open the alternatives
+    // (joined by |), or the width of matches that end at a line end.
+    void matchStarts_data()
+    {
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::addColumn<QByteArray>("literals");
+        QTest::addColumn<int>("lineEndWidth");
+        QTest::newRow("opening literal") << QByteArray("kane ([0-9]+)") << QByteArray("kane ") << 0;
+        QTest::newRow("after a line start") << QByteArray(R"(^\btrisu\.)") << QByteArray("trisu.") << 0;
+        QTest::newRow("up to an optional byte") << QByteArray("colou?r") << QByteArray("colo") << 0;
+        QTest::newRow("a repeated byte once") << QByteArray("abc+d") << QByteArray("abc") << 0;
+        QTest::newRow("alternatives") << QByteArray("corcor|lanlan") << QByteArray("corcor|lanlan") << 0;
+        QTest::newRow("an alternative too short") << QByteArray("corcor|la") << QByteArray() << 0;
+        QTest::newRow("too many alternatives") << QByteArray("aaa|bbb|ccc|ddd|eee") << QByteArray() << 0;
+        QTest::newRow("fixed width") << QByteArray(R"( ([0-9]{5})$)") << QByteArray() << 6;
+        QTest::newRow("fixed width, groups") << QByteArray(R"((ab|cd)(?:\d|[x-z]){2}\z)") << QByteArray() << 4;
+        QTest::newRow("width varies") << QByteArray("(a|bc)$") << QByteArray() << 0;
+        QTest::newRow("repeat") << QByteArray("x.*$") << QByteArray() << 0;
+        QTest::newRow("lookbehind") << QByteArray("(?<=a)bc$") << QByteArray() << 0;
+        QTest::newRow("line end not last") << QByteArray("ab$c") << QByteArray() << 0;
+        QTest::newRow("start of the search") << QByteArray(R"(\Gabc)") << QByteArray() << 0;
+        QTest::newRow("start reset") << QByteArray(R"(abc\Kd)") << QByteArray() << 0;
+        QTest::newRow("verb") << QByteArray("abc(*SKIP)d") << QByteArray() << 0;
+        QTest::newRow("extended mode") << QByteArray("(?x)abc def") << QByteArray() << 0;
+    }
+    void matchStarts()
+    {
+        QFETCH(QByteArray, pattern);
+        QFETCH(QByteArray, literals);
+        QFETCH(int, lineEndWidth);
+        const TRegexStarts starts = MatchStarts(pattern);
+        QCOMPARE(starts.literals.join('|'), literals);
+        QCOMPARE(starts.lineEndWidth, qsizetype(lineEndWidth));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "system/RunFlags.h"
 
 #include <QRandomGenerator>
+#include <map>
 #include <set>
 #include <QtTest>
 
@@ -489,6 +490,22 @@ private Q_SLOTS:
                 QVERIFY(!scanner.Scan(text, 5, found, 2)); // stops at the limit
                 QCOMPARE(found.size(), size_t(2));
             }
+
+            // Asked only which patterns the text holds: the first of each.
+            scanner.SetFirstOccurrencesOnly(true);
+            found.clear();
+            zeroByte = !text.contains('\0');
+            QVERIFY(scanner.Scan(text, 5, found, SIZE_MAX, &zeroByte));
+            QCOMPARE(zeroByte, text.contains('\0'));
+            for (size_t i = 1; i < found.size(); ++i)
+                QVERIFY(found[i - 1].start <= found[i].start);
+            std::map<int, qsizetype> firstOf;
+            for (const auto& [start, pattern] : expected)
+                firstOf.try_emplace(pattern, start);
+            std::map<int, qsizetype> firstFound;
+            for (const auto& o : found)
+                QVERIFY(firstFound.try_emplace(o.pattern, qsizetype(o.start)).second);
+            QCOMPARE(firstFound, firstOf);
         }
     }
 
