@@ -67,6 +67,7 @@ void TRowApplier::Apply(QByteArray text, TScanResult* scanned, QByteArray* resul
 {
     if (m_changes)
         m_changes->clear();
+    m_composer.Clear();
     if (m_options.regex) {
         ApplyRegex(text, scanned, result, size);
         return;
@@ -122,13 +123,13 @@ void TRowApplier::Apply(QByteArray text, TScanResult* scanned, QByteArray* resul
         if (row == lastRow) {
             ApplyRow(current, row, candidates, &counted);
             if (m_changes)
-                ComposeChanges(*m_changes, m_edits, m_composeRoom);
+                m_composer.Add(m_edits);
             m_rowCounts.push_back({row, m_state.fileFound - found, m_state.fileReplaced - replaced});
             return;
         }
         QByteArray next = ApplyRow(current, row, candidates);
         if (m_changes)
-            ComposeChanges(*m_changes, m_edits, m_composeRoom);
+            m_composer.Add(m_edits);
         if (positions && !m_edits.empty())
             positions = UpdateOccurrences(row, next);
         current = std::move(next);
@@ -145,6 +146,8 @@ void TRowApplier::Apply(QByteArray text, TScanResult* scanned, QByteArray* resul
         }
     }
     CommitRowCounts();
+    if (m_changes)
+        m_composer.Take(*m_changes);
     size = counted >= 0 ? counted : current.size();
     if (result)
         *result = std::move(current);

@@ -200,7 +200,7 @@ private:
     using Edit = TTextChange;
     std::vector<Edit> m_edits;
     TTextChanges* m_changes = nullptr;
-    TTextChanges m_composeRoom;
+    TChangeComposer m_composer; // the rows' edits, while a text goes through them
     std::vector<Edit> m_activeEdits; // those around which new occurrences may arise
     // One pass: the occurrences grouped by pattern (each group ascending),
     // the replaced bytes of the original text as bits, and what replaced them.

@@ -70,11 +70,13 @@ void TRowApplier::ApplyRegex(const QByteArray& text, TScanResult* scanned, QByte
         const qint64 replaced = m_state.fileReplaced;
         current = ApplyRegexRow(current, row);
         if (m_changes)
-            ComposeChanges(*m_changes, m_edits, m_composeRoom);
+            m_composer.Add(m_edits);
         changed = changed || m_state.fileReplaced != replaced;
         m_rowCounts.push_back({row.row, m_state.fileFound - found, m_state.fileReplaced - replaced});
     }
     CommitRowCounts();
+    if (m_changes)
+        m_composer.Take(*m_changes);
     size = current.size();
     if (result)
         *result = std::move(current);

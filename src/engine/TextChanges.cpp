@@ -30,8 +30,7 @@ void ComposeChanges(TTextChanges& changes, const TTextChanges& edits, TTextChang
     qsizetype changesGrow = 0; // middle - first, before the place reached
     qsizetype editsGrow = 0;   // third - middle, before the place reached
     // Each change and each edit makes at most one of the composed.
-    scratch.resize(changes.size() + edits.size());
-    TTextChange* out = scratch.data();
+    scratch.reserve(changes.size() + edits.size());
     while (c < changes.size() || e < edits.size()) {
         // The changes before the next edit, which none reaches, only move:
         // a run of them at once (a table of many rows composes often).
@@ -41,8 +40,13 @@ void ComposeChanges(TTextChanges& changes, const TTextChanges& edits, TTextChang
                                               : std::partition_point(from, changes.end(), [&](const TTextChange& t) {
                                                     return t.newEnd < edits[e].oldStart;
                                                 });
-            for (auto t = from; t != to; ++t)
-                *out++ = {t->oldStart, t->oldEnd, t->newStart + editsGrow, t->newEnd + editsGrow};
+            const auto moved = scratch.insert(scratch.end(), from, to);
+            if (editsGrow != 0) {
+                for (auto t = moved; t != scratch.end(); ++t) {
+                    t->newStart += editsGrow;
+                    t->newEnd += editsGrow;
+                }
+            }
             changesGrow = (to - 1)->newEnd - (to - 1)->oldEnd;
             c = size_t(to - changes.begin());
             continue;
@@ -76,12 +80,41 @@ void ComposeChanges(TTextChanges& changes, const TTextChanges& edits, TTextChang
             else
                 break;
         }
-        *out++ = {start - changesGrow, end - changesGrow - changeGrow, start + editsGrow, end + editsGrow + editGrow};
+        scratch.push_back({start - changesGrow, end - changesGrow - changeGrow, start + editsGrow, end + editsGrow + editGrow});
         changesGrow += changeGrow;
         editsGrow += editGrow;
     }
-    scratch.resize(size_t(out - scratch.data()));
     changes.swap(scratch);
+}
+
+void TChangeComposer::Add(const TTextChanges& edits)
+{
+    if (edits.empty())
+        return;
+    if (m_used == m_levels.size())
+        m_levels.emplace_back();
+    Level& added = m_levels[m_used++];
+    added.changes.assign(edits.begin(), edits.end());
+    added.steps = 1;
+    // Like carrying in a binary count: two runs of as many steps become one.
+    while (m_used >= 2 && m_levels[m_used - 2].steps == m_levels[m_used - 1].steps) {
+        Level& earlier = m_levels[m_used - 2];
+        ComposeChanges(earlier.changes, m_levels[m_used - 1].changes, m_scratch);
+        earlier.steps *= 2;
+        --m_used;
+    }
+}
+
+void TChangeComposer::Take(TTextChanges& changes)
+{
+    changes.clear();
+    if (m_used == 0)
+        return;
+    // The latest runs are the shortest: composed from there back.
+    for (; m_used >= 2; --m_used)
+        ComposeChanges(m_levels[m_used - 2].changes, m_levels[m_used - 1].changes, m_scratch);
+    changes.swap(m_levels[0].changes);
+    m_used = 0;
 }
 
 } // namespace tess

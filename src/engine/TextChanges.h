@@ -22,4 +22,33 @@ using TTextChanges = std::vector<TTextChange>;
 // the original text. scratch is room to work in.
 void ComposeChanges(TTextChanges& changes, const TTextChanges& edits, TTextChanges& scratch);
 
+// The changes of a text through many steps (the rows of a table), each
+// step's edits in the positions of the text the step before left. Composing
+// each step into all before it would take every change once per later step;
+// here neighbours compose in pairs, then pairs of pairs, so that a change is
+// composed about log2(steps) times. Composing is associative, so the
+// changes lead from the first text to the last all the same (where an
+// insertion meets two changes, it may join the other one).
+class TChangeComposer {
+public:
+    // Forgets the steps so far, to begin a new text.
+    void Clear() { m_used = 0; }
+    // The edits of the next step (none: it changed nothing).
+    void Add(const TTextChanges& edits);
+    // The changes from the first text to the last; empty when no step
+    // changed anything. The composer is clear afterwards.
+    void Take(TTextChanges& changes);
+
+private:
+    struct Level {
+        TTextChanges changes;
+        size_t steps = 0;
+    };
+    // The first m_used hold composed runs of steps, earliest first, each of
+    // fewer steps than the one before it; the rest are room kept.
+    std::vector<Level> m_levels;
+    size_t m_used = 0;
+    TTextChanges m_scratch;
+};
+
 } // namespace tess

@@ -131,6 +131,57 @@ private Q_SLOTS:
         QCOMPARE(Listing(composed), expected);
     }
 
+    // Texts edited at random through up to a hundred steps, some of which
+    // change nothing: composed in pairs, the changes lead from the first
+    // text to the last, and one composer serves text after text.
+    void composerOverManySteps()
+    {
+        QRandomGenerator rng(77);
+        auto random = [&](int min, int max) {
+            QByteArray bytes;
+            for (int i = min + rng.bounded(max - min + 1); i > 0; --i)
+                bytes.append("ab\n"[rng.bounded(3)]);
+            return bytes;
+        };
+        TChangeComposer composer;
+        TTextChanges changes;
+        for (int round = 0; round < 400; ++round) {
+            const QByteArray first = random(0, 60);
+            QByteArray text = first;
+            qsizetype edited = 0;
+            const int steps = 1 + rng.bounded(round % 4 ? 12 : 100);
+            for (int step = 0; step < steps; ++step) {
+                TTextChanges edits;
+                QByteArray next;
+                const int often = 1 + rng.bounded(8); // one place in `often` is edited
+                for (qsizetype at = 0; at <= text.size();) {
+                    const qsizetype taken = qMin<qsizetype>(rng.bounded(3), text.size() - at);
+                    // (Long texts shrink, lest a hundred steps grow them without end.)
+                    const QByteArray put = random(0, int(taken) + (text.size() < 100));
+                    if (rng.bounded(often) == 0 && (taken > 0 || !put.isEmpty())) {
+                        edits.push_back({at, at + taken, next.size(), next.size() + put.size()});
+                        next += put;
+                        at += taken;
+                        if (taken > 0)
+                            continue; // the next edit may touch this one
+                    }
+                    if (at < text.size())
+                        next += text[at];
+                    ++at;
+                }
+                composer.Add(edits);
+                edited += qsizetype(edits.size());
+                text = next;
+            }
+            composer.Take(changes);
+            const QByteArray why = Mismatch(first, text, changes);
+            if (!why.isEmpty())
+                QFAIL(qPrintable("round " + QString::number(round) + ": " + why + " (" + Listing(changes) + ")"));
+            QCOMPARE(changes.empty(), edited == 0);
+            QVERIFY(qsizetype(changes.size()) <= edited);
+        }
+    }
+
     // Rows whose targets later rows replace in, split rows, rows that keep
     // their middle: the changes of the original text.
     void knownTables_data()
