@@ -148,7 +148,7 @@ bool UndoRun(const QString& folder, const QString& id, TUndoReport* report, QStr
     const std::vector<TRunEntry>& entries = report->run.entries;
     // Last written first: a file written twice goes back step by step.
     for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
-        TUndoItem item{e->path};
+        TUndoItem item{e->path, e->source};
         if (report->run.HasUndone(e->index)) {
             item.status = UndoStatus::AlreadyUndone;
         } else {

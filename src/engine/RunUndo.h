@@ -11,6 +11,7 @@ namespace tess {
 
 struct TUndoItem {
     QString path;
+    QString source; // a redirected run: the tagged file the result came from
     UndoStatus status = UndoStatus::Failed;
     int error = 0; // errno of a failure
 };

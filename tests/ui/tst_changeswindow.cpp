@@ -11,6 +11,8 @@
 #include "ui/changes/ChangeStore.h"
 #include "ui/changes/ChangesWindow.h"
 #include "ui/main/MainCommands.h"
+#include "ui/main/MainLayout.h"
+#include "ui/main/RunCommands.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/TreeCommands.h"
 #include "ui/tree/DropView.h"
@@ -65,6 +67,23 @@ QString Shown(TChangesWindow& window)
 QString Info(TChangesWindow& window)
 {
     return window.findChild<QLabel*>(QStringLiteral("ChangesInfo"))->text();
+}
+
+// The file the window shows and its change shown, as "name #n".
+QString Where(TChangesWindow& window)
+{
+    const QString name = Info(window).section(QLatin1Char('\n'), 0, 0).section(QLatin1Char('/'), -1);
+    return name + QStringLiteral(" #") + QString::number(window.Current() + 1);
+}
+
+// Opens the changes window of a node as the tree's Ctrl double click does.
+TChangesWindow* OpenChanges(TTess32& window, TTreeNode* node)
+{
+    window.Work().tree.Select(node);
+    TDropView* view = window.Controls().TreeView1;
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                       view->visualRect(view->currentIndex()).center());
+    return window.findChild<TChangesWindow*>(QStringLiteral("ChangesWindow"));
 }
 
 } // namespace
@@ -241,6 +260,107 @@ private Q_SLOTS:
         QVERIFY(changes->InContext());
         QVERIFY(Shown(*changes).contains(QStringLiteral("3  a dog here")));
         QVERIFY(host.messages.isEmpty());
+    }
+
+    // Next past a file's last change goes on to the next file of the tree
+    // that has changes, folders included, and Previous back; the tree's
+    // current node follows the file shown.
+    void stepsThroughTheTree()
+    {
+        QVERIFY(WriteFile(Path("d/a.txt"), kText));
+        QVERIFY(WriteFile(Path("d/b.txt"), "no match\n"));
+        QVERIFY(WriteFile(Path("d/sub/c.txt"), "cat\n"));
+        QVERIFY(WriteFile(Path("d/z.txt"), "cat\ncat\n"));
+        ScriptedHost host;
+        TTess32 window(&host);
+        TTagTree& tree = window.Work().tree;
+        QHash<QString, TTreeNode*> nodes;
+        for (const char* name : {"a.txt", "b.txt", "sub/c.txt", "z.txt"})
+            nodes.insert(QString::fromLatin1(name).section(QLatin1Char('/'), -1), TagPath(tree, Path("d/") + QLatin1String(name)));
+        window.Work().table.SetSource(1, "cat");
+        window.Work().table.SetTarget(1, "dog");
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QAction*>(QStringLiteral("Preview1"))->trigger();
+
+        TChangesWindow* changes = OpenChanges(window, nodes.value(QStringLiteral("a.txt")));
+        QVERIFY(changes && changes->isVisible());
+        auto* next = changes->findChild<QPushButton*>(QStringLiteral("ChangesNext"));
+        auto* previous = changes->findChild<QPushButton*>(QStringLiteral("ChangesPrevious"));
+        TDropView* view = window.Controls().TreeView1;
+        auto shownInTree = [&] {
+            const TTreeNode* current = TTagTreeModel::NodeOf(view->currentIndex());
+            return current && current == tree.Selected() ? current->Text() : QStringLiteral("(none)");
+        };
+        // A folder's subfolders come before its files: sub/c.txt is first.
+        QCOMPARE(Where(*changes), QStringLiteral("a.txt #1"));
+        QVERIFY(previous->isEnabled());
+        previous->click();
+        QCOMPARE(Where(*changes), QStringLiteral("c.txt #1"));
+        QCOMPARE(shownInTree(), QStringLiteral("c.txt"));
+        QVERIFY(!previous->isEnabled());
+        const QStringList forward{"a.txt #1", "a.txt #2", "z.txt #1", "z.txt #2"};
+        for (const QString& expected : forward) {
+            QVERIFY(next->isEnabled());
+            next->click();
+            QCOMPARE(Where(*changes), expected);
+            QCOMPARE(shownInTree(), expected.section(QLatin1Char(' '), 0, 0));
+        }
+        QVERIFY(!next->isEnabled());
+        next->click();
+        QCOMPARE(Where(*changes), QStringLiteral("z.txt #2"));
+
+        // Back from a file's first change to the last change of the one
+        // before, past the file without changes.
+        changes->Previous();
+        changes->Previous();
+        QCOMPARE(Where(*changes), QStringLiteral("a.txt #2"));
+        QCOMPARE(shownInTree(), QStringLiteral("a.txt"));
+        QVERIFY(host.messages.isEmpty());
+    }
+
+    // Undo Last Run takes the run's marks and counts from the files it
+    // restored, its totals from the status, and its changes from the
+    // window; a file left alone keeps them.
+    void undoTakesTheRunBack()
+    {
+        QVERIFY(WriteFile(Path("kept.txt"), kText));
+        QVERIFY(WriteFile(Path("edited.txt"), "cat\n"));
+        ScriptedHost host;
+        TTess32 window(&host);
+        TTagTree& tree = window.Work().tree;
+        TTreeNode* kept = TagPath(tree, Path("kept.txt"));
+        TTreeNode* edited = TagPath(tree, Path("edited.txt"));
+        window.Work().table.SetSource(1, "cat");
+        window.Work().table.SetTarget(1, "dog");
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QAction*>(QStringLiteral("Go1"))->trigger();
+        QCOMPARE(kept->ImageIndex(), int(glModifiedFile));
+        QCOMPARE(kept->ReplacedCount(), 2);
+        QVERIFY(WriteFile(Path("edited.txt"), "mine\n"));
+        TChangesWindow* changes = OpenChanges(window, kept);
+        QVERIFY(changes && changes->isVisible());
+
+        host.msgAnswers << mrYes;
+        window.findChild<QAction*>(QStringLiteral("UndoLastRun1"))->trigger();
+        QCOMPARE(ReadFile(Path("kept.txt")), kText);
+        QCOMPARE(kept->ImageIndex(), int(glFile));
+        QCOMPARE(kept->FoundCount(), 0);
+        QCOMPARE(kept->ReplacedCount(), 0);
+        QCOMPARE(edited->ImageIndex(), int(glModifiedFile));
+        QCOMPARE(edited->ReplacedCount(), 1);
+        QCOMPARE(window.Controls().StatusLabel->text(),
+                 QStringLiteral("Last run undone:\n1 file(s) restored, 1 left alone."));
+        QVERIFY(!changes->isVisible());
+        const TChangeStore& store = window.Commands().run->Changes();
+        QVERIFY(!store.Find(Path("kept.txt")));
+        QVERIFY(store.Find(Path("edited.txt")));
+        host.messages.clear();
+        OpenChanges(window, kept);
+        QVERIFY(!changes->isVisible());
+        QCOMPARE(host.messages.size(), 1);
+        QVERIFY(host.messages.front().msg.startsWith(QStringLiteral("No changes to show")));
     }
 };
 

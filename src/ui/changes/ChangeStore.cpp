@@ -58,4 +58,11 @@ std::shared_ptr<const TFileChangeRecord> TChangeStore::Find(const QString& path)
     return m_files.value(path);
 }
 
+void TChangeStore::Forget(const QString& path)
+{
+    const QMutexLocker lock(&m_mutex);
+    // What the record cost stays counted: the budget is the run's.
+    m_files.remove(path);
+}
+
 } // namespace tess

@@ -47,6 +47,8 @@ public:
                      const TTextChanges& changes) override;
     // The changes of the file at path in the last run, if it changed.
     std::shared_ptr<const TFileChangeRecord> Find(const QString& path) const;
+    // The file's changes no longer stand (an undo took them back).
+    void Forget(const QString& path);
 
 private:
     mutable QMutex m_mutex;

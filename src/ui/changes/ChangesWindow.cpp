@@ -193,7 +193,7 @@ TChangesWindow::TChangesWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addLayout(buttons);
 }
 
-void TChangesWindow::ShowRecord(std::shared_ptr<const TFileChangeRecord> record)
+void TChangesWindow::ShowRecord(std::shared_ptr<const TFileChangeRecord> record, bool atLast)
 {
     m_record = std::move(record);
     setWindowTitle(QStringLiteral("Changes in %1 - Tessarin-32").arg(ShownFileName(QFileInfo(m_record->path).fileName())));
@@ -202,7 +202,8 @@ void TChangesWindow::ShowRecord(std::shared_ptr<const TFileChangeRecord> record)
     m_list->clear();
     for (const TShownChange& c : m_record->changes)
         m_list->addItem(QStringLiteral("%1: %2 \u2192 %3").arg(c.oldLine).arg(Snippet(c.removed), Snippet(c.inserted)));
-    Select(m_record->changes.empty() ? -1 : 0);
+    const int count = int(m_record->changes.size());
+    Select(count == 0 ? -1 : atLast ? count - 1 : 0);
 }
 
 void TChangesWindow::LoadTexts()
@@ -236,20 +237,24 @@ void TChangesWindow::Next()
 {
     if (Current() + 1 < m_list->count())
         Select(Current() + 1);
+    else if (HasNeighbour(1))
+        Q_EMIT SteppedOut(1);
 }
 
 void TChangesWindow::Previous()
 {
     if (Current() > 0)
         Select(Current() - 1);
+    else if (HasNeighbour(-1))
+        Q_EMIT SteppedOut(-1);
 }
 
 void TChangesWindow::Render(int index)
 {
     m_view->clear();
     const int count = m_list->count();
-    m_previous->setEnabled(index > 0);
-    m_next->setEnabled(index >= 0 && index + 1 < count);
+    m_previous->setEnabled(index > 0 || HasNeighbour(-1));
+    m_next->setEnabled((index >= 0 && index + 1 < count) || HasNeighbour(1));
     m_position->setText(index < 0 ? QStringLiteral("no change kept") : QStringLiteral("%1 of %2").arg(index + 1).arg(count));
     if (!m_record || index < 0 || index >= qsizetype(m_record->changes.size()))
         return;

@@ -94,7 +94,7 @@ void TTess32::WireCommands()
     onRun.On("SBPreview", NeedTreeIdle, [run] { run->SBPreviewClick(); });
     onRun.On("Preview1", NeedTreeIdle, [run] { run->SBPreviewClick(); });
     TWorkspace* work = &m_work;
-    onRun.On("UndoLastRun1", NeedIdle, [work] { UndoLastRun(*work); });
+    onRun.On("UndoLastRun1", NeedIdle, [work, tree] { tree->ChangesTakenBack(UndoLastRun(*work)); });
     const TCommandBinder onContainers = binder.For(containers);
     onContainers.On("SbFullSave", NeedTreeIdle, [containers] { containers->SbFullSaveClick(); });
     onContainers.On("tsSaveAll", NeedTreeIdle, [containers] { containers->SbFullSaveClick(); });

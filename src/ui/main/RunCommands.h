@@ -37,7 +37,7 @@ public:
     // Stops all running work for good, and waits for the run's worker.
     void StopForQuit();
     // What the last run changed, or would have, in each file.
-    const TChangeStore& Changes() const { return m_changes; }
+    TChangeStore& Changes() { return m_changes; }
 
 private:
     void RunOperation(bool preview);

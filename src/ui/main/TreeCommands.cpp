@@ -13,7 +13,7 @@
 #include "ui/browse/DirSelect.h"
 #include "ui/browse/FolderPanes.h"
 #include "ui/changes/ChangeStore.h"
-#include "ui/changes/ChangesWindow.h"
+#include "ui/changes/ChangesBrowser.h"
 #include "ui/main/BusyState.h"
 #include "ui/main/ExceptionReporter.h"
 #include "ui/main/FileDialogs.h"
@@ -195,24 +195,25 @@ void TTreeCommands::dvChangesClick()
     TTreeNode* node = m_view.SelectedNode();
     if (!node || m_work.tree.IsPlaceholder(node))
         return;
-    const auto record = m_changes ? m_changes->Find(m_work.tree.GetCompletePath(node)) : nullptr;
-    if (!record) {
+    if (!m_changesBrowser || !m_changesBrowser->Open(node)) {
         m_work.host.ShowMsg(QStringLiteral("No changes to show for %1.").arg(node->Name()),
                             QStringLiteral("The changes are kept for the files that the last Preview or Go replaced "
                                            "in. Run a Preview to see what the replacements would change."),
                             mkInformation, mbOK, QString());
-        return;
     }
-    if (!m_changesWindow) {
-        QWidget* main = m_view.window();
-        m_changesWindow = new TChangesWindow(main);
-        // First over the main window; then where the user puts it.
-        m_changesWindow->move(main->geometry().center() - m_changesWindow->rect().center());
-    }
-    m_changesWindow->ShowRecord(record);
-    m_changesWindow->show();
-    m_changesWindow->raise();
-    m_changesWindow->activateWindow();
+}
+
+void TTreeCommands::SetChangeStore(TChangeStore* store)
+{
+    m_changes = store;
+    delete m_changesBrowser;
+    m_changesBrowser = store ? new TChangesBrowser(m_work.tree, *store, m_view.window()) : nullptr;
+}
+
+void TTreeCommands::ChangesTakenBack(const QSet<QString>& files)
+{
+    if (m_changesBrowser)
+        m_changesBrowser->TakenBack(files);
 }
 
 void TTreeCommands::dvParseClick()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class QAction;
@@ -12,7 +13,7 @@ namespace tess {
 
 class TBusyState;
 class TChangeStore;
-class TChangesWindow;
+class TChangesBrowser;
 class TDropView;
 class TExceptionReporter;
 class TFileDialogs;
@@ -45,7 +46,9 @@ public:
     // The changes of the last run in the selected file, in their window.
     void dvChangesClick();
     // Where the changes of the runs are kept (none: there are none to show).
-    void SetChangeStore(const TChangeStore* store) { m_changes = store; }
+    void SetChangeStore(TChangeStore* store);
+    // An undo took the run's changes in these tagged files back.
+    void ChangesTakenBack(const QSet<QString>& files);
     // Asks for the folder the selected node's files are written to; an
     // empty choice writes them in place again.
     void dvRedirectClick();
@@ -84,7 +87,7 @@ private:
     QMenu& m_popup;
     QWidget* m_mainPanel;
     const TChangeStore* m_changes{};
-    TChangesWindow* m_changesWindow{};
+    TChangesBrowser* m_changesBrowser{};
 };
 
 } // namespace tess

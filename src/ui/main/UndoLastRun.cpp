@@ -15,11 +15,11 @@ constexpr int kListed = 25;
 
 } // namespace
 
-void UndoLastRun(TWorkspace& work)
+QSet<QString> UndoLastRun(TWorkspace& work)
 {
     Host& host = work.host;
     if (work.flags.replacing)
-        return;
+        return {};
     const QString folder = TRunJournal::DefaultFolder();
     const std::vector<QString> ids = runjournals::Ids(folder);
     if (ids.empty()) {
@@ -27,13 +27,13 @@ void UndoLastRun(TWorkspace& work)
                      QStringLiteral("Tessarin-32 keeps a journal of each Go that writes files, in ") + ShownText(folder)
                          + QStringLiteral("; none is there."),
                      mkInformation, mbOK, QString());
-        return;
+        return {};
     }
     TRunRecord run;
     QString error;
     if (!runjournals::Read(folder, ids.front(), &run, &error)) {
         host.ShowMsg(QStringLiteral("The last run cannot be undone."), ShownText(error), mkError, mbOK, QString());
-        return;
+        return {};
     }
     QString comment = QStringLiteral("The run of ") + ShownText(RunSummary(run))
                       + QStringLiteral(". Each file that still holds what the run wrote gets its original back from "
@@ -43,12 +43,17 @@ void UndoLastRun(TWorkspace& work)
     if (!run.header.backupsKept)
         comment += QLatin1Char(' ') + NoBackupsText();
     if (!AskYesNo(host, QStringLiteral("Do you want to undo the last run?"), comment))
-        return;
+        return {};
 
     TUndoReport report;
     if (!UndoRun(folder, run.id, &report, &error)) {
         host.ShowMsg(QStringLiteral("The last run cannot be undone."), ShownText(error), mkError, mbOK, QString());
-        return;
+        return {};
+    }
+    QSet<QString> takenBack;
+    for (const TUndoItem& item : report.items) {
+        if (Undid(item.status))
+            takenBack.insert(item.source.isEmpty() ? item.path : item.source);
     }
     QStringList lines = report.Lines();
     for (const QString& line : lines)
@@ -65,8 +70,12 @@ void UndoLastRun(TWorkspace& work)
         lines << QStringLiteral("... and %1 more.").arg(more);
     }
     const bool allDone = lines.isEmpty();
+    // The totals of the run shown last no longer stand once files went back.
+    if (!takenBack.isEmpty())
+        host.SetTotalsText(QStringLiteral("Last run undone:\n") + said.join(QLatin1Char(' ')), true);
     host.ShowMsg(said.join(QLatin1Char(' ')), (QStringList{ShownText(head)} + lines).join(QStringLiteral("\n")),
                  allDone ? mkInformation : mkWarning, mbOK, QString());
+    return takenBack;
 }
 
 } // namespace tess
