@@ -1,6 +1,7 @@
 #include "ScriptedHost.h"
 #include "TempSettings.h"
 #include "TreeBuilder.h"
+#include "UrlCatcher.h"
 
 #include "engine/ReplTable.h"
 #include "engine/ReplaceOperation.h"
@@ -10,6 +11,7 @@
 #include "system/RunFlags.h"
 #include "ui/changes/ChangeStore.h"
 #include "ui/changes/ChangesWindow.h"
+#include "ui/dialogs/HelpOpener.h"
 #include "ui/main/MainCommands.h"
 #include "ui/main/MainLayout.h"
 #include "ui/main/RunCommands.h"
@@ -20,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -361,6 +364,26 @@ private Q_SLOTS:
         QVERIFY(!changes->isVisible());
         QCOMPARE(host.messages.size(), 1);
         QVERIFY(host.messages.front().msg.startsWith(QStringLiteral("No changes to show")));
+    }
+
+    // Its Help button and F1 open the help at the window's own topic.
+    void helpOpensItsTopic()
+    {
+        QVERIFY(WriteFile(Path("help/index.html"), "<html></html>"));
+        SetHelpIndexPath(Path("help/index.html"));
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        TChangesWindow window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.findChild<QPushButton*>(QStringLiteral("ChangesHelp"))->click();
+        QTest::keyClick(&window, Qt::Key_F1);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        SetHelpIndexPath(QString());
+        QUrl topic = QUrl::fromLocalFile(Path("help/index.html"));
+        topic.setFragment(QStringLiteral("context-20"));
+        QCOMPARE(catcher.urls, (QList<QUrl>{topic, topic}));
     }
 };
 

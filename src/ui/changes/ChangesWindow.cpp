@@ -3,6 +3,7 @@
 #include "engine/TextLines.h"
 #include "system/FileNames.h"
 #include "ui/changes/ChangeSides.h"
+#include "ui/dialogs/HelpOpener.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -22,6 +23,8 @@ namespace tess {
 namespace {
 
 constexpr int kContextLines = 2;
+// The help page's topic on this window.
+constexpr int kChangesHelpContext = 20;
 // A longer line is shown around the change only.
 constexpr qsizetype kLongLine = 400;
 constexpr qsizetype kAroundChange = 160;
@@ -172,7 +175,12 @@ TChangesWindow::TChangesWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     m_next->setObjectName(QStringLiteral("ChangesNext"));
     m_position = new QLabel(this);
     m_position->setObjectName(QStringLiteral("ChangesPosition"));
+    auto* help = new QPushButton(QStringLiteral("&Help"), this);
+    help->setObjectName(QStringLiteral("ChangesHelp"));
     auto* close = new QPushButton(QStringLiteral("&Close"), this);
+    connect(help, &QPushButton::clicked, this, [] { OpenHelpContext(kChangesHelpContext); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            [] { OpenHelpContext(kChangesHelpContext); });
     connect(m_previous, &QPushButton::clicked, this, &TChangesWindow::Previous);
     connect(m_next, &QPushButton::clicked, this, &TChangesWindow::Next);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -186,6 +194,7 @@ TChangesWindow::TChangesWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     buttons->addWidget(m_next);
     buttons->addWidget(m_position);
     buttons->addStretch(1);
+    buttons->addWidget(help);
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_info);
