@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 
+#include <charconv>
 #include <cstring>
 
 namespace tess {
@@ -129,7 +130,43 @@ public:
         }
     }
 
+    // A hunk's header: where its lines are, on each side. Made in place: a
+    // diff of many small hunks would spend its time making the numbers'
+    // texts.
+    void Hunk(qsizetype oldLine, qsizetype oldCount, qsizetype newLine, qsizetype newCount)
+    {
+        Room(96);
+        if (m_colour)
+            Put(kCyan);
+        Put("@@ -");
+        Range(oldLine, oldCount);
+        Put(" +");
+        Range(newLine, newCount);
+        Put(" @@");
+        if (m_colour)
+            Put(kReset);
+        m_data[m_size++] = '\n';
+    }
+
 private:
+    void Number(qsizetype value)
+    {
+        m_size = std::to_chars(m_data + m_size, m_data + m_out.size(), value).ptr - m_data;
+    }
+    void Range(qsizetype line, qsizetype count)
+    {
+        // An empty side names the line before it.
+        if (count == 0) {
+            Number(line - 1);
+            Put(",0");
+            return;
+        }
+        Number(line);
+        if (count != 1) {
+            m_data[m_size++] = ',';
+            Number(count);
+        }
+    }
     void Room(qsizetype more)
     {
         if (m_size + more <= m_out.size())
@@ -149,16 +186,6 @@ private:
     char* m_data;
     qsizetype m_size = 0;
 };
-
-QByteArray Range(qsizetype line, qsizetype count)
-{
-    // An empty side names the line before it.
-    if (count == 0)
-        return QByteArray::number(line - 1) + ",0";
-    if (count == 1)
-        return QByteArray::number(line);
-    return QByteArray::number(line) + "," + QByteArray::number(count);
-}
 
 } // namespace
 
@@ -191,8 +218,7 @@ void DiffText(const QByteArray& oldName, const QByteArray& newName, bool gitHead
         const qsizetype newCount = LinesIn(result, from + (head.newStart - head.oldStart), to + (tail.newEnd - tail.oldEnd));
         countedLines += CountLineFeeds(original, counted, from);
         counted = from;
-        writer.Line(kCyan, "@@ -" + Range(countedLines + 1, oldCount) + " +"
-                               + Range(countedLines + 1 + linesGrown, newCount) + " @@");
+        writer.Hunk(countedLines + 1, oldCount, countedLines + 1 + linesGrown, newCount);
         qsizetype at = from;
         for (size_t b = first; b <= last; ++b) {
             writer.Lines(original, at, blocks[b].oldStart, ' ', nullptr);
