@@ -2,6 +2,7 @@
 
 #include "engine/ByteSearch.h"
 #include "engine/RegexStarts.h"
+#include "engine/RegexSyntax.h"
 #include "engine/WordBytes.h"
 
 #include <cstring>
@@ -64,7 +65,10 @@ struct TRegexPattern::Impl {
     pcre2_code* anchored = nullptr;
     bool anchoredJit = false;
     TRegexStarts starts;
-    QList<QByteArray> foldedLiterals;
+    // The literals as looked for: as they are where case matters throughout,
+    // else folded.
+    QList<QByteArray> needles;
+    bool exactNeedles = false;
 
     ~Impl() { Clear(); }
     void Clear()
@@ -81,7 +85,8 @@ struct TRegexPattern::Impl {
         anchored = nullptr;
         jit = anchoredJit = false;
         starts = {};
-        foldedLiterals.clear();
+        needles.clear();
+        exactNeedles = false;
     }
     // One attempt, at `at` only.
     int MatchAt(QByteArrayView subject, qsizetype at)
@@ -115,13 +120,14 @@ int TRegexPattern::Impl::MatchFromStarts(QByteArrayView subject, qsizetype start
     // The next place of each literal at or after `from`; -1 once there is none.
     constexpr qsizetype kUnknown = -2;
     qsizetype next[4] = {kUnknown, kUnknown, kUnknown, kUnknown};
-    const qsizetype count = foldedLiterals.size();
+    const qsizetype count = needles.size();
     Q_ASSERT(count <= qsizetype(std::size(next)));
     for (qsizetype from = start;;) {
         qsizetype nearest = -1;
         for (qsizetype k = 0; k < count; ++k) {
             if (next[k] == kUnknown || (next[k] >= 0 && next[k] < from))
-                next[k] = FindBytesFolded(subject, foldedLiterals[k], from);
+                next[k] = exactNeedles ? FindBytes(subject, needles[k], from)
+                                       : FindBytesFolded(subject, needles[k], from);
             if (next[k] >= 0 && (nearest < 0 || next[k] < nearest))
                 nearest = next[k];
         }
@@ -193,8 +199,9 @@ bool TRegexPattern::Compile(QByteArrayView pattern, const Options& options, Erro
         m->anchored = CompileBytes(compiled, options.caseless, &code, &offset, PCRE2_ANCHORED);
     if (m->anchored) {
         m->anchoredJit = m->jit && pcre2_jit_compile(m->anchored, PCRE2_JIT_COMPLETE) == 0;
+        m->exactNeedles = !options.caseless && !regexsyntax::SetsOption(pattern, 'i');
         for (const QByteArray& literal : std::as_const(m->starts.literals))
-            m->foldedLiterals.append(FoldAscii(literal));
+            m->needles.append(m->exactNeedles ? literal : FoldAscii(literal));
     } else {
         m->starts = {};
     }

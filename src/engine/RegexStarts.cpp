@@ -2,6 +2,9 @@
 
 #include "engine/RegexSyntax.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace tess {
 
 using namespace regexsyntax;
@@ -65,12 +68,36 @@ bool LineEndEscape(char e)
     return e == 'z' || e == 'Z';
 }
 
+// Whether c stands for itself outside a class.
+bool Ordinary(char c)
+{
+    return !QByteArrayView("\\[]().$^*+?{|").contains(c);
+}
+
+// The bytes of p when p is nothing but literal bytes, each taken once.
+std::optional<QByteArray> WholeLiteral(QByteArrayView p)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i < p.size();) {
+        qsizetype next = i + 1;
+        const int byte = p[i] == '\\' ? EscapedByte(p, i, &next) : Ordinary(p[i]) ? uchar(p[i]) : -1;
+        int least = 1, most = 1;
+        if (byte < 0 || Quantifier(p, next, &least, &most) > 0)
+            return std::nullopt;
+        bytes.append(char(byte));
+        i = next;
+    }
+    return bytes;
+}
+
 // The literal bytes an alternative opens with: up to its first item that is
 // not a byte taken once at least (assertions that take no bytes let the run
-// go on).
-QByteArray OpeningLiteral(QByteArrayView p)
+// go on). A group of plain literals after a short opening goes on with each
+// of them: "tri(ju|su)" opens with "triju" or "trisu", rarer than "tri".
+QList<QByteArray> OpeningLiterals(QByteArrayView p)
 {
-    QByteArray run;
+    constexpr qsizetype kExpandedBelow = 4;
+    QList<QByteArray> runs{QByteArray()};
     qsizetype i = 0;
     while (i < p.size()) {
         int byte = -1;
@@ -80,8 +107,30 @@ QByteArray OpeningLiteral(QByteArrayView p)
         if (c == '\\') {
             byte = EscapedByte(p, i, &next);
             zeroWidth = byte < 0 && i + 1 < p.size() && ZeroWidthEscape(p[i + 1]);
-        } else if (!zeroWidth && c != '[' && c != '(' && c != '.' && c != '$' && c != ')' && c != '*' && c != '+'
-                   && c != '?' && c != '{') {
+        } else if (c == '(') {
+            const qsizetype close = GroupEnd(p, i);
+            const bool plain = i + 1 < p.size() && p[i + 1] != '?';
+            const bool grouping = i + 2 < p.size() && p[i + 1] == '?' && p[i + 2] == ':';
+            int least = 1, most = 1;
+            if (close < 0 || !(plain || grouping) || Quantifier(p, close + 1, &least, &most) > 0
+                || runs.first().size() >= kExpandedBelow)
+                break;
+            const qsizetype inner = i + (plain ? 1 : 3);
+            const QList<QByteArrayView> alternatives = Alternatives(p.sliced(inner, close - inner));
+            if (alternatives.isEmpty() || runs.size() * alternatives.size() > kMostLiterals)
+                break;
+            QList<QByteArray> longer;
+            for (const QByteArrayView alternative : alternatives) {
+                const std::optional<QByteArray> bytes = WholeLiteral(alternative);
+                if (!bytes)
+                    return runs;
+                for (const QByteArray& run : std::as_const(runs))
+                    longer.append(run + *bytes);
+            }
+            runs = longer;
+            i = close + 1;
+            continue;
+        } else if (!zeroWidth && Ordinary(c)) {
             byte = uchar(c);
         }
         int least = 1, most = 1;
@@ -92,12 +141,13 @@ QByteArray OpeningLiteral(QByteArrayView p)
         }
         if (byte < 0 || least < 1)
             break;
-        run.append(char(byte));
+        for (QByteArray& run : runs)
+            run.append(char(byte));
         if (quantifier > 0)
             break; // what follows a repeat is not at a known place
         i = next;
     }
-    return run;
+    return runs;
 }
 
 // The length of every match of p, -1 when it varies or is not known. Where
@@ -191,15 +241,16 @@ TRegexStarts MatchStarts(QByteArrayView pattern, qsizetype minimumLiteral)
     const QList<QByteArrayView> alternatives = Alternatives(pattern);
     if (alternatives.isEmpty())
         return {};
-    if (alternatives.size() <= kMostLiterals) {
-        for (const QByteArrayView alternative : alternatives) {
-            const QByteArray literal = OpeningLiteral(alternative);
-            if (literal.size() < qMax<qsizetype>(1, minimumLiteral)) {
-                starts.literals.clear();
-                break;
-            }
-            starts.literals.append(literal);
+    for (const QByteArrayView alternative : alternatives) {
+        const QList<QByteArray> literals = OpeningLiterals(alternative);
+        const bool tooShort = std::any_of(literals.cbegin(), literals.cend(), [&](const QByteArray& literal) {
+            return literal.size() < qMax<qsizetype>(1, minimumLiteral);
+        });
+        if (tooShort || starts.literals.size() + literals.size() > kMostLiterals) {
+            starts.literals.clear();
+            break;
         }
+        starts.literals += literals;
     }
     if (starts.literals.isEmpty()) {
         bool lineEnd = false;

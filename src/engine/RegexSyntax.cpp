@@ -125,12 +125,12 @@ int EscapedByte(QByteArrayView p, qsizetype i, qsizetype* next)
     }
 }
 
-bool SetsExtendedMode(QByteArrayView p)
+bool SetsOption(QByteArrayView p, char letter)
 {
     for (qsizetype k = 0; k + 1 < p.size(); ++k) {
         if (p[k] == '(' && p[k + 1] == '?') {
             for (qsizetype o = k + 2; o < p.size() && p[o] != ')' && p[o] != ':'; ++o) {
-                if (p[o] == 'x')
+                if (p[o] == letter)
                     return true;
                 if (!IsAlnum(p[o]) && p[o] != '-' && p[o] != '^')
                     break;

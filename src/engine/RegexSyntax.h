@@ -24,8 +24,14 @@ qsizetype BraceQuantifier(QByteArrayView p, qsizetype i, int* least, int* most =
 // The byte that the escape at i ('\') stands for, with *next after it; -1
 // when it stands for something else (a class, an assertion, a reference).
 int EscapedByte(QByteArrayView p, qsizetype i, qsizetype* next);
-// Whether the expression turns extended mode on somewhere: its blanks and
-// comments are then not its text.
-bool SetsExtendedMode(QByteArrayView p);
+// Whether the expression turns an option on somewhere with a setting of its
+// own, such as (?i) or (?x:...).
+bool SetsOption(QByteArrayView p, char letter);
+// Whether it turns extended mode on somewhere: its blanks and comments are
+// then not its text.
+inline bool SetsExtendedMode(QByteArrayView p)
+{
+    return SetsOption(p, 'x');
+}
 
 } // namespace tess::regexsyntax

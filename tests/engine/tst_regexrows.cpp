@@ -247,6 +247,7 @@ private Q_SLOTS:
         QTest::newRow("opening literal at line starts") << row("^trisu", "T") << QByteArray("trisu\ntrisu trisu\r\ntrisu");
         QTest::newRow("opening literal, whole words") << row(R"(kane \d+)", "K", WholeWords) << QByteArray("kane 12 jukane 3 kane 4x kane 5");
         QTest::newRow("opening literal, lookbehind after it") << row("abc(?<=c)d", "X") << QByteArray("abcd abce abcd");
+        QTest::newRow("openings through a group") << row("tri(ju|su)ka?", "T$1") << QByteArray("trijuka trisu trika trijuk TRISUKA tri");
         QTest::newRow("alternatives' openings") << row("corcor|lanlan", "CC") << QByteArray("corcorcor LanLanlan lancor corco");
         QTest::newRow("caseless from inside an alternative") << row("abc(?i)def|xyz", "X", CaseSensitive)
                                                              << QByteArray("abcDEF ABCdef XYZ xyz");
@@ -374,6 +375,10 @@ private Q_SLOTS:
         QTest::newRow("up to an optional byte") << QByteArray("colou?r") << QByteArray("colo") << 0;
         QTest::newRow("a repeated byte once") << QByteArray("abc+d") << QByteArray("abc") << 0;
         QTest::newRow("alternatives") << QByteArray("corcor|lanlan") << QByteArray("corcor|lanlan") << 0;
+        QTest::newRow("a group after a short opening") << QByteArray("tri(ju|su)ka?") << QByteArray("trijuk|trisuk") << 0;
+        QTest::newRow("groups one after another") << QByteArray("ab(c|d)(?:e|f)") << QByteArray("abce|abde|abcf|abdf") << 0;
+        QTest::newRow("a group after a long opening") << QByteArray("palan(fu|ro)de") << QByteArray("palan") << 0;
+        QTest::newRow("a group of more than literals") << QByteArray("kan(a|b+)") << QByteArray("kan") << 0;
         QTest::newRow("an alternative too short") << QByteArray("corcor|la") << QByteArray() << 0;
         QTest::newRow("too many alternatives") << QByteArray("aaa|bbb|ccc|ddd|eee") << QByteArray() << 0;
         QTest::newRow("fixed width") << QByteArray(R"( ([0-9]{5})$)") << QByteArray() << 6;
