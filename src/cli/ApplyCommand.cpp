@@ -17,8 +17,12 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <optional>
 
 namespace tess {
 
@@ -108,6 +112,19 @@ QByteArray EscapedPath(const QString& path)
     return EscapeControlBytes(ShownText(path).toUtf8());
 }
 
+// The diff's reader went away (as head does): the run, stopped at a safe
+// place, ends the way a program that writes on a closed pipe ends, without
+// a word. Unless that signal is ignored; then the failure is told.
+void EndAsClosedPipe()
+{
+    struct sigaction now {};
+    if (::sigaction(SIGPIPE, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) {
+        std::fflush(stderr);
+        std::signal(SIGPIPE, SIG_DFL);
+        std::raise(SIGPIPE);
+    }
+}
+
 } // namespace
 
 int RunApply(const QStringList& args)
@@ -167,17 +184,34 @@ int RunApply(const QStringList& args)
     const bool anyRowApplies = AnyRowApplies(work.table);
     TReplaceOperation operation(work.OperationOptions(), work.table, work.tree, session.host, work.log, work.flags);
     watcher.Follow(operation.State());
-    DiffPrinter diff(a.colour == QLatin1String("always") || (a.colour == QLatin1String("auto") && diffShown));
-    if (a.diff)
-        operation.SetChangeSink(&diff);
+    std::optional<DiffPrinter> diff;
+    if (a.diff) {
+        diff.emplace(a.colour == QLatin1String("always") || (a.colour == QLatin1String("auto") && diffShown));
+        diff->StopOnFailure(&work.flags.interruptRequested);
+        operation.SetChangeSink(&*diff);
+        // A question or a warning comes after the diffs of the files before.
+        session.host.beforeSaying = [&diff] { diff->Drain(); };
+    }
     const bool valid = operation.RunCommand(a.preview);
     work.log.Close();
+    // The diffs are all out before the totals, which follow them.
+    int diffError = 0;
+    if (diff) {
+        diff->Drain();
+        diffError = diff->Error();
+        session.host.beforeSaying = nullptr;
+        diff.reset();
+    }
+    if (diffError == EPIPE)
+        EndAsClosedPipe();
     ProgressLine::Clear();
     const TOperationState& state = operation.State();
     // Files that could not be read, backed up or written fail the run.
     int code = state.failures.empty() ? exOk : exFailed;
     if (work.flags.interruptRequested)
         code = exInterrupted;
+    if (diffError != 0)
+        code = exFailed;
     if (!valid) {
         code = exFailed;
         // The operation refuses such a table without a word.
@@ -194,6 +228,8 @@ int RunApply(const QStringList& args)
     std::fflush(stdout);
     for (const TFileFailure& failure : state.failures)
         PrintError("skipped " + EscapedPath(failure.path) + ": " + EscapeControlBytes(failure.reason.toLocal8Bit()));
+    if (diffError != 0)
+        PrintError(QByteArray("the diff could not be written, the run was stopped: ") + std::strerror(diffError));
     return code;
 }
 

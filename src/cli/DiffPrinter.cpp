@@ -1,15 +1,22 @@
 #include "cli/DiffPrinter.h"
 
 #include "cli/DiffText.h"
+#include "system/Descriptor.h"
 #include "system/FileNames.h"
 
 #include <QDir>
 
+#include <csignal>
 #include <cstdio>
+#include <pthread.h>
 
 namespace tess {
 
 namespace {
+
+// Diffs made are written out in pieces of about this size (or sooner, when
+// no file waits): small files' diffs do not take a write each.
+constexpr qsizetype kWriteBytes = qsizetype(256) << 10;
 
 // A name holding a line break, a tab or another control byte cannot stand
 // in a diff as it is: it is quoted in C's way, as version control tools do.
@@ -46,11 +53,25 @@ QByteArray Quoted(const QByteArray& name)
 
 } // namespace
 
-DiffPrinter::DiffPrinter(bool colour) : m_colour(colour)
+DiffPrinter::DiffPrinter(bool colour, int out, qsizetype queueBytes)
+    : m_colour(colour), m_out(out), m_queueBytes(queueBytes)
 {
     m_folder = QDir::currentPath();
     if (!m_folder.endsWith(QLatin1Char('/')))
         m_folder += QLatin1Char('/');
+    // What was put on stdout before comes first.
+    std::fflush(stdout);
+    m_thread = std::thread(&DiffPrinter::Print, this);
+}
+
+DiffPrinter::~DiffPrinter()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_ending = true;
+    }
+    m_work.notify_one();
+    m_thread.join();
 }
 
 QByteArray DiffPrinter::NameOf(const QString& path, const char* side, bool* below) const
@@ -64,11 +85,98 @@ QByteArray DiffPrinter::NameOf(const QString& path, const char* side, bool* belo
 void DiffPrinter::FileChanged(const QString& path, const QByteArray& original, const QByteArray& result,
                               const TTextChanges& changes)
 {
-    bool below = false;
-    const QByteArray oldName = NameOf(path, "a", &below);
-    const QByteArray newName = NameOf(path, "b", &below);
-    DiffText(oldName, newName, below, original, result, changes, m_colour, m_text);
-    std::fwrite(m_text.constData(), 1, size_t(m_text.size()), stdout);
+    File file{path, original, result, changes, 0};
+    file.bytes = original.size() + result.size() + qsizetype(changes.size() * sizeof(TTextChange));
+    std::unique_lock lock(m_mutex);
+    m_room.wait(lock, [&] { return m_error != 0 || m_queue.empty() || m_queued + file.bytes <= m_queueBytes; });
+    if (m_error != 0)
+        return;
+    m_queued += file.bytes;
+    ++m_handed;
+    m_queue.push_back(std::move(file));
+    lock.unlock();
+    m_work.notify_one();
+}
+
+void DiffPrinter::Drain()
+{
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [&] { return m_printed == m_handed || m_error != 0; });
+}
+
+int DiffPrinter::Flush()
+{
+    const bool written = detail::WriteAll(m_out, m_pending.constData(), m_pending.size());
+    const int error = written ? 0 : errno;
+    m_pending.resize(0);
+    return error;
+}
+
+void DiffPrinter::Print()
+{
+    // A reader that goes away (a diff piped to head) fails the write with
+    // EPIPE here, in place of the signal ending the program wherever the
+    // run is, maybe in the middle of writing a file.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+
+    qint64 made = 0; // files whose diffs are made (written out or pending)
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        int error = 0;
+        if (m_queue.empty()) {
+            // No file waits: what was made goes out now, not when the next
+            // piece is full.
+            if (made > m_printed && m_error == 0) {
+                lock.unlock();
+                error = Flush();
+                lock.lock();
+            } else if (m_ending) {
+                return;
+            } else {
+                m_work.wait(lock, [&] { return !m_queue.empty() || m_ending; });
+                continue;
+            }
+        } else {
+            File file = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_queued -= file.bytes;
+            lock.unlock();
+            m_room.notify_one();
+            bool below = false;
+            const QByteArray oldName = NameOf(file.path, "a", &below);
+            const QByteArray newName = NameOf(file.path, "b", &below);
+            DiffText(oldName, newName, below, file.original, file.result, file.changes, m_colour, m_text);
+            file = {}; // its texts are let go of before waiting for the next
+            if (m_pending.isEmpty())
+                m_pending.swap(m_text);
+            else
+                m_pending += m_text;
+            ++made;
+            const bool full = m_pending.size() >= kWriteBytes;
+            if (full)
+                error = Flush();
+            lock.lock();
+            if (!full)
+                continue;
+        }
+        if (error == 0) {
+            m_printed = made;
+        } else {
+            // Nothing more is printed: the files waiting are dropped, the
+            // run is told to stop, and one waiting for room goes on.
+            m_error = error;
+            m_queue.clear();
+            m_queued = 0;
+            m_printed = m_handed;
+            if (m_stop)
+                m_stop->store(true);
+            m_room.notify_all();
+        }
+        m_done.notify_all();
+    }
 }
 
 } // namespace tess

@@ -4,27 +4,87 @@
 
 #include <QString>
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 namespace tess {
 
 // Prints the unified diff of each file a run changes (a preview: would
-// change) on stdout as the run goes: the names relative to the current
-// folder behind a/ and b/, as version control tools take them; a file
-// outside it by its absolute name on both sides.
+// change) as the run goes: the names relative to the current folder behind
+// a/ and b/, as version control tools take them; a file outside it by its
+// absolute name on both sides.
+//
+// The diffs are made and written on a thread of the printer's own, in the
+// order the files come: the run hands a file's texts over (shared, not
+// copied) and goes on. The files waiting are bounded by their bytes; a run
+// that gets ahead waits for room.
 class DiffPrinter : public TChangeSink {
 public:
-    explicit DiffPrinter(bool colour);
+    // The bytes of the files that may wait (their texts and changes); a file
+    // larger than that waits alone.
+    static constexpr qsizetype kQueueBytes = qsizetype(64) << 20;
+
+    // Prints on the descriptor out (not closed here).
+    explicit DiffPrinter(bool colour, int out = 1, qsizetype queueBytes = kQueueBytes);
+    // Prints what is left first.
+    ~DiffPrinter() override;
+    DiffPrinter(const DiffPrinter&) = delete;
+    DiffPrinter& operator=(const DiffPrinter&) = delete;
 
     void FileChanged(const QString& path, const QByteArray& original, const QByteArray& result,
                      const TTextChanges& changes) override;
 
+    // Returns when every file handed over is written out, or printing failed.
+    void Drain();
+
+    // Once a write fails, the files after it are dropped and flag is raised,
+    // so that the run stops at a safe place (as an interrupt stops it).
+    void StopOnFailure(std::atomic<bool>* flag) { m_stop = flag; }
+    // errno of the write that failed (EPIPE: the reader went away), 0 while
+    // none did.
+    int Error() const { return m_error; }
+
 private:
+    struct File {
+        QString path;
+        QByteArray original;
+        QByteArray result;
+        TTextChanges changes;
+        qsizetype bytes = 0; // what it holds, counted against the bound
+    };
+
+    // The printing thread's loop, until the printer ends.
+    void Print();
+    // Writes out the diffs made: 0, or errno of the write that failed.
+    int Flush();
     // The name a file is given after --- (side "a") or +++ (side "b"), and
     // whether it is one below the current folder.
     QByteArray NameOf(const QString& path, const char* side, bool* below) const;
 
     QString m_folder; // the current folder, with a trailing slash
-    bool m_colour;
-    QByteArray m_text; // room for the diff of a file
+    const bool m_colour;
+    const int m_out;
+    const qsizetype m_queueBytes;
+    std::atomic<bool>* m_stop = nullptr;
+    std::atomic<int> m_error{0};
+
+    std::mutex m_mutex;
+    std::condition_variable m_work; // a file came, or the printer ends
+    std::condition_variable m_room; // a file was taken, or printing failed
+    std::condition_variable m_done; // files were written out
+    std::deque<File> m_queue;
+    qsizetype m_queued = 0; // bytes of the files in m_queue
+    qint64 m_handed = 0;    // files handed over
+    qint64 m_printed = 0;   // of which written out (or dropped)
+    bool m_ending = false;
+
+    // The printing thread's own.
+    QByteArray m_text;    // room for the diff of a file
+    QByteArray m_pending; // diffs made and not yet written out
+    std::thread m_thread;
 };
 
 } // namespace tess

@@ -48,12 +48,6 @@ QString Caption(quint8 kind)
     }
 }
 
-void Err(const QByteArray& text)
-{
-    ProgressLine::Clear();
-    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
-}
-
 QByteArray Shown(const QString& text)
 {
     // Names in the text show their stray bytes as \xHH. The message's own
@@ -66,6 +60,14 @@ QByteArray Shown(const QString& text)
 }
 
 } // namespace
+
+void TerminalHost::Err(const QByteArray& text)
+{
+    if (beforeSaying)
+        beforeSaying();
+    ProgressLine::Clear();
+    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+}
 
 bool TerminalHost::InputIsTerminal() const
 {

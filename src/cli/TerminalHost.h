@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <functional>
 #include <iosfwd>
 
 namespace tess {
@@ -30,6 +31,9 @@ public:
     // Messages are told but nobody is asked: each gets the answer it gets
     // when no one can type one.
     bool answerDefaults = false;
+    // Called before anything is said on stderr: what the run printed on
+    // stdout until then is let out first, for the two to show in order.
+    std::function<void()> beforeSaying;
 
     // Answers are read from in, a terminal, in place of stdin (which gave
     // the rows); none: nobody can answer.
@@ -82,6 +86,7 @@ private:
     // The answer that stops the most: Abort, Cancel or No when offered.
     static int StopAnswer(quint16 buttons);
     bool InputIsTerminal() const;
+    void Err(const QByteArray& text);
 
     QList<Message> m_messages;
     QString m_status[3];

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -250,6 +252,70 @@ private Q_SLOTS:
             QVERIFY2(!result.out.contains('\x1b'), result.out.constData());
             QVERIFY(result.out.contains("-cat\n+dog\n fish\n"));
         }
+    }
+
+    // A diff that cannot be written stops the run, between files: a closed
+    // pipe (a diff piped to head) ends it as it ends any program writing
+    // there; a full disk is told, and the run fails.
+    void unwritableDiffStopsTheRun_data()
+    {
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("reader gone") << QString() << 128 + SIGPIPE << QByteArray();
+        QTest::newRow("device full") << QStringLiteral("/dev/full") << 1
+                                     << QByteArray("tess32: the diff could not be written, the run was stopped: ");
+    }
+
+    void unwritableDiffStopsTheRun()
+    {
+        QFETCH(QString, out);
+        QFETCH(int, status);
+        QFETCH(QByteArray, message);
+        if (!out.isEmpty() && !QFile::exists(out))
+            QSKIP("no such device here");
+        Files files;
+        for (int i = 0; i < 60; ++i)
+            files["f" + QByteArray::number(i)] = QByteArray("cat and dog\n").repeated(2000);
+        for (const char* name : {"stopped", "go"}) {
+            fs::remove_all(Folder(name));
+            fs::create_directories(Folder(name));
+            WriteFiles(Folder(name), files);
+        }
+        const QStringList args{QStringLiteral("apply"), QStringLiteral("--backups"), QStringLiteral("never"),
+                               QStringLiteral("--no-log"), QStringLiteral("-r"), QStringLiteral("cat"),
+                               QStringLiteral("lion"), QStringLiteral(".")};
+        QCOMPARE(Tess32(Folder("go"), args).code, 0);
+
+        CliRun run;
+        run.program = QStringLiteral("bash");
+        run.args = QStringList{QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\"; echo \"status $?\" >&2"),
+                               QStringLiteral(TESS32_PATH)}
+                   + args;
+        run.args.insert(4, QStringLiteral("--diff"));
+        run.folder = QString::fromStdString(Folder("stopped").string());
+        run.environment = {QStringLiteral("XDG_CONFIG_HOME=") + m_dir.path() + QStringLiteral("/config"),
+                           QStringLiteral("XDG_STATE_HOME=") + m_dir.path() + QStringLiteral("/state")};
+        const QByteArray device = QFile::encodeName(out);
+        run.childSetup = [device] {
+            ::setsid();
+            int ends[2] = {-1, -1};
+            if (device.isEmpty() && ::pipe(ends) == 0)
+                ::close(ends[0]);
+            else
+                ends[1] = ::open(device.constData(), O_WRONLY);
+            ::dup2(ends[1], 1);
+        };
+        const CliResult result = RunProgram(run);
+        const QByteArray ended = "status " + QByteArray::number(status) + "\n";
+        if (message.isEmpty())
+            QCOMPARE(result.err, ended);
+        else
+            QVERIFY2(result.err.contains(message) && result.err.endsWith(ended), result.err.constData());
+        // Each file was written whole, or not at all.
+        const Files written = ReadFiles(Folder("go"));
+        for (const auto& [name, bytes] : ReadFiles(Folder("stopped")))
+            QVERIFY2(bytes == files[name] || bytes == written.at(name), name.constData());
     }
 
     void refusedUsage_data()

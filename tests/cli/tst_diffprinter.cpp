@@ -1,0 +1,167 @@
+#include "cli/DiffPrinter.h"
+#include "cli/DiffText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace tess;
+
+namespace {
+
+// A file as a run hands it over: its text, its result and where they differ.
+struct Changed {
+    QString path;
+    QByteArray original;
+    QByteArray result;
+    TTextChanges changes;
+};
+
+// Files of a few lines each, every third line's "beta" made longer, some
+// files changed near their end only.
+QList<Changed> MakeFiles(int count)
+{
+    QList<Changed> files;
+    for (int f = 0; f < count; ++f) {
+        Changed file;
+        file.path = QDir::currentPath() + QStringLiteral("/d%1/f%2.txt").arg(f % 7).arg(f);
+        const int lines = 5 + f % 40;
+        for (int line = 0; line < lines; ++line) {
+            const QByteArray head = "alpha " + QByteArray::number(f) + " ";
+            file.original += head;
+            file.result += head;
+            if ((line + f) % 3 == 0) {
+                file.changes.push_back({file.original.size(), file.original.size() + 4, file.result.size(),
+                                        file.result.size() + 9});
+                file.result += "BETA-BETA";
+            } else {
+                file.result += "beta";
+            }
+            file.original += "beta";
+            const QByteArray tail = " gamma " + QByteArray::number(line) + "\n";
+            file.original += tail;
+            file.result += tail;
+        }
+        files.append(file);
+    }
+    return files;
+}
+
+// What the run printed before the printer had a thread: each file's diff
+// in turn.
+QByteArray Expected(const QList<Changed>& files, qsizetype count, bool colour)
+{
+    QByteArray all, one;
+    const QString folder = QDir::currentPath() + QLatin1Char('/');
+    for (qsizetype i = 0; i < count; ++i) {
+        const QByteArray name = files[i].path.mid(folder.size()).toUtf8();
+        DiffText("a/" + name, "b/" + name, true, files[i].original, files[i].result, files[i].changes, colour, one);
+        all += one;
+    }
+    return all;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+} // namespace
+
+// The printer makes and writes the diffs on its own thread while the run
+// goes on: they must come out whole and in the run's order, whatever room
+// its queue has.
+class TestDiffPrinter : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void printsEveryFileInOrder_data()
+    {
+        QTest::addColumn<qsizetype>("queueBytes");
+        QTest::addColumn<bool>("colour");
+        QTest::newRow("one file at a time") << qsizetype(1) << false;
+        QTest::newRow("a few files") << qsizetype(4000) << true;
+        QTest::newRow("all of them") << DiffPrinter::kQueueBytes << false;
+    }
+
+    void printsEveryFileInOrder()
+    {
+        QFETCH(qsizetype, queueBytes);
+        QFETCH(bool, colour);
+        QTemporaryDir dir;
+        const QString outPath = dir.filePath(QStringLiteral("diff"));
+        const int out = ::open(QFile::encodeName(outPath).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(out >= 0);
+        const QList<Changed> files = MakeFiles(1500);
+        const qsizetype half = files.size() / 2;
+        {
+            DiffPrinter printer(colour, out, queueBytes);
+            for (qsizetype i = 0; i < files.size(); ++i) {
+                // The run's own texts change afterwards (its buffers go on to
+                // the next file): what was handed over must not.
+                QByteArray original = files[i].original;
+                QByteArray result = files[i].result;
+                printer.FileChanged(files[i].path, original, result, files[i].changes);
+                original.fill('#');
+                result.fill('#');
+                if (i + 1 == half) {
+                    // What is asked on the terminal comes after the diffs of
+                    // the files before.
+                    printer.Drain();
+                    QCOMPARE(ReadAll(outPath), Expected(files, half, colour));
+                }
+            }
+            QCOMPARE(printer.Error(), 0);
+        }
+        ::close(out);
+        QCOMPARE(ReadAll(outPath), Expected(files, files.size(), colour));
+    }
+
+    // Once the diff cannot be written, the run is told to stop and is never
+    // kept waiting for room; a closed pipe does not end the program.
+    void failedWriteStopsTheRun_data()
+    {
+        QTest::addColumn<bool>("closedPipe");
+        QTest::addColumn<int>("error");
+        QTest::newRow("reader gone") << true << EPIPE;
+        QTest::newRow("device full") << false << ENOSPC;
+    }
+
+    void failedWriteStopsTheRun()
+    {
+        QFETCH(bool, closedPipe);
+        QFETCH(int, error);
+        int out = -1;
+        if (closedPipe) {
+            int ends[2];
+            QCOMPARE(::pipe(ends), 0);
+            ::close(ends[0]);
+            out = ends[1];
+        } else {
+            out = ::open("/dev/full", O_WRONLY);
+            if (out < 0)
+                QSKIP("no /dev/full here");
+        }
+        std::atomic<bool> stop{false};
+        const QList<Changed> files = MakeFiles(400);
+        {
+            DiffPrinter printer(false, out, 1);
+            printer.StopOnFailure(&stop);
+            for (const Changed& file : files)
+                printer.FileChanged(file.path, file.original, file.result, file.changes);
+            printer.Drain();
+            QCOMPARE(printer.Error(), error);
+            QVERIFY(stop);
+        }
+        ::close(out);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDiffPrinter)
+#include "tst_diffprinter.moc"
