@@ -34,7 +34,7 @@ bool NameFits(const QString& path)
 QString TBackupMaker::BaseName(const QString& plainName)
 {
     const QString& location = m_options.location;
-    if (location.compare(QLatin1String(SameLocation), Qt::CaseInsensitive) == 0)
+    if (BesideFiles(m_options))
         return plainName;
 
     MakePath(location); // a failure shows in the test below
@@ -108,17 +108,36 @@ QString TBackupMaker::ShortName(const QString& name)
     return {};
 }
 
+bool TBackupMaker::BesideFiles(const TBackupOptions& options)
+{
+    return options.location.compare(QLatin1String(SameLocation), Qt::CaseInsensitive) == 0;
+}
+
+bool TBackupMaker::MakeCopy(const QString& filePath, QByteArrayView content, const FileStamp& like, bool sync,
+                            TSideFile* copy, int* error)
+{
+    // The backup keeps the original's times: it stands for the file as it was.
+    if (copy->Create(filePath, like, error) && copy->Write(content, error)
+        && (like.size < 0 || copy->KeepTimes(like, error)) && copy->Finish(sync, error))
+        return true;
+    copy->Discard(); // a cut-off copy is no backup
+    return false;
+}
+
 bool TBackupMaker::Prepare(const QString& filePath, QByteArrayView content, const FileStamp& like)
 {
     m_side.Discard();
     m_name = ChooseName(filePath);
-    if (m_name.isEmpty())
-        return false;
-    // The backup keeps the original's times: it stands for the file as it was.
-    if (m_side.Create(m_name, like, &m_lastError) && m_side.Write(content, &m_lastError)
-        && (like.size < 0 || m_side.KeepTimes(like, &m_lastError)) && m_side.Finish(m_options.sync, &m_lastError))
+    return !m_name.isEmpty() && MakeCopy(m_name, content, like, m_options.sync, &m_side, &m_lastError);
+}
+
+bool TBackupMaker::Adopt(const QString& filePath, TSideFile copy)
+{
+    m_side = std::move(copy);
+    m_name = ChooseName(filePath);
+    if (!m_name.isEmpty())
         return true;
-    m_side.Discard(); // a cut-off copy is no backup
+    m_side.Discard();
     return false;
 }
 

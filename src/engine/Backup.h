@@ -34,6 +34,17 @@ public:
     // read with stamp like) beside it: false, with errno in lastError(), when
     // no backup can be made. Nothing is at the backup's name yet.
     bool Prepare(const QString& filePath, QByteArrayView content, const FileStamp& like);
+    // As Prepare, with the copy already written (by MakeCopy) beside the
+    // file: only the name is chosen. The copy is dropped on failure.
+    bool Adopt(const QString& filePath, TSideFile copy);
+    // Writes the copy a backup of the file is made from, beside the file,
+    // with the original's times: what Prepare writes, without choosing a
+    // name (so without questions), for any thread to make ahead. False,
+    // with errno in *error and nothing left behind, on failure.
+    static bool MakeCopy(const QString& filePath, QByteArrayView content, const FileStamp& like, bool sync,
+                         TSideFile* copy, int* error = nullptr);
+    // Whether copies made beside the files stand where the backups go.
+    static bool BesideFiles(const TBackupOptions& options);
     // Puts the prepared copy at its name: its path, or empty on failure.
     QString Place();
     // Drops the prepared copy.

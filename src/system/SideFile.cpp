@@ -12,6 +12,24 @@ namespace tess {
 
 using namespace detail;
 
+TSideFile::TSideFile(TSideFile&& other) noexcept : m_name(std::move(other.m_name)), m_fd(other.m_fd)
+{
+    other.m_name.clear();
+    other.m_fd = -1;
+}
+
+TSideFile& TSideFile::operator=(TSideFile&& other) noexcept
+{
+    if (this != &other) {
+        Discard();
+        m_name = std::move(other.m_name);
+        m_fd = other.m_fd;
+        other.m_name.clear();
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
 bool TSideFile::Create(const QString& path, const FileStamp& like, int* error)
 {
     Discard();

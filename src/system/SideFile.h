@@ -17,6 +17,9 @@ public:
     ~TSideFile() { Discard(); }
     TSideFile(const TSideFile&) = delete;
     TSideFile& operator=(const TSideFile&) = delete;
+    // A side file may be written on one thread and placed on another.
+    TSideFile(TSideFile&& other) noexcept;
+    TSideFile& operator=(TSideFile&& other) noexcept;
 
     // Creates the side file in the folder of path, with the permission bits
     // of like, and its owner and group where the process may set them. Each
