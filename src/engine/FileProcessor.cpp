@@ -104,6 +104,11 @@ void TFileProcessor::LogFailure()
 
 void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetPath, int knownMode)
 {
+    // A backup's copy made ahead and not placed goes with the file.
+    const struct DropCopy {
+        TSideFile& copy;
+        ~DropCopy() { copy.Discard(); }
+    } dropCopy{m_ahead.copy};
     try {
         m_host.SetGauge(Host::Gauge::Local, 0);
         m_filePath = filePath;
@@ -310,7 +315,8 @@ bool TFileProcessor::PrepareBackup(TBackupMaker& backups, const QString& filePat
 {
     // A stop requested while the backup was made skips the file.
     const bool stoppedBefore = m_flags.interruptRequested;
-    const bool ready = backups.Prepare(filePath, content, m_stamp);
+    const bool ready = m_ahead.copy.IsOpen() ? backups.Adopt(filePath, std::move(m_ahead.copy))
+                                             : backups.Prepare(filePath, content, m_stamp);
     if (m_flags.interruptRequested && !stoppedBefore) {
         backups.Discard();
         m_state.match.fileFound = 0;
@@ -353,6 +359,25 @@ void TFileProcessor::SetChangeSink(TChangeSink* sink)
 {
     m_changeSink = sink;
     m_applier.SetChangeRecord(sink ? &m_changes : nullptr);
+}
+
+void TFileProcessor::SetReadAhead(TReadAhead* readAhead)
+{
+    m_readAhead = readAhead;
+    m_ahead = TReadAhead::File{};
+}
+
+TReadAhead::CopyMaker TFileProcessor::BackupCopies(const TFileOptions& options)
+{
+    // Mirrored backups are made where their folders are made, on this thread.
+    if (!TBackupMaker::BesideFiles(options.backup))
+        return nullptr;
+    return [sync = options.backup.sync, always = options.alwaysCreateBackups](const QString& path,
+                                                                                TReadAhead::File& file) {
+        const TScanResult& scanned = file.scanned;
+        if (always || (scanned.scanner && scanned.complete && !scanned.occurrences.empty()))
+            TBackupMaker::MakeCopy(path, file.content, file.stamp, sync, &file.copy);
+    };
 }
 
 bool TFileProcessor::TakeAhead(const QString& path, int* mode)

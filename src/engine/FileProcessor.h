@@ -49,7 +49,10 @@ public:
     void ProcessFile(const QString& filePath, const QString& targetPath, int knownMode = -1);
     // Files read ahead are taken from there (null: each file is read when
     // its turn comes).
-    void SetReadAhead(TReadAhead* readAhead) { m_readAhead = readAhead; }
+    void SetReadAhead(TReadAhead* readAhead);
+    // What the readers may write ahead for a run with these options: the
+    // copies its backups are made from, of the files likely to change.
+    static TReadAhead::CopyMaker BackupCopies(const TFileOptions& options);
     // Takes the file at path from the read-ahead, for ProcessFile to work on
     // next, and gives its permission bits as they were when it was read;
     // false when it was not read ahead.

@@ -14,10 +14,11 @@ constexpr qsizetype kScanAhead = 4;
 } // namespace
 
 TReadAhead::TReadAhead(std::vector<QString> paths, std::shared_ptr<const TPatternScanner> scanner,
-                       TReadAheadLimits limits, bool forChange)
+                       TReadAheadLimits limits, bool forChange, CopyMaker copyMaker)
     : m_paths(std::move(paths)), m_scanner(std::move(scanner)), m_largestAhead(limits.largestFile),
       m_filesAhead(qMax<qsizetype>(qsizetype(limits.files), 2)), m_bytesAhead(limits.bytes),
-      m_readerCount(qMax(limits.readers, 1)), m_forChange(forChange), m_entries(m_paths.size()),
+      m_readerCount(qMax(limits.readers, 1)), m_forChange(forChange),
+      m_copyMaker(forChange ? std::move(copyMaker) : nullptr), m_entries(m_paths.size()),
       m_readerWaitsFor(size_t(m_readerCount), -1)
 {
     for (int reader = 0; reader < m_readerCount; ++reader)
@@ -83,22 +84,39 @@ void TReadAhead::Scan(File& file) const
     file.tested = true;
 }
 
-bool TReadAhead::ScanOneLeft(std::unique_lock<std::mutex>& lock)
+bool TReadAhead::NeedsWork(const File& file) const
 {
-    if (!m_scanner || m_stop)
+    if (!file.tested)
+        return m_scanner || m_copyMaker;
+    return m_copyMaker && !file.copyAsked && !file.binary;
+}
+
+bool TReadAhead::WorkOnOneLeft(std::unique_lock<std::mutex>& lock)
+{
+    if ((!m_scanner && !m_copyMaker) || m_stop)
         return false;
     // The farthest from the operation first: it is the least likely to be
-    // asked for while it is scanned (it would wait for it).
+    // asked for while it is worked on (it would wait for it).
     const qsizetype last = qMin(m_next + m_filesAhead, qsizetype(m_entries.size()) - 1);
     for (qsizetype index = last; index > m_next; --index) {
         Entry& entry = m_entries[size_t(index)];
-        if (entry.state != State::Read || entry.file.tested)
+        if (entry.state != State::Read || !NeedsWork(entry.file))
             continue;
         File file = std::move(entry.file);
         m_bytesReady -= file.content.size();
         entry.state = State::Reading;
         lock.unlock();
-        Scan(file);
+        if (!file.tested && m_scanner) {
+            Scan(file);
+        } else if (!file.tested) {
+            // No copy of a binary file: it is never written.
+            file.binary = file.content.contains('\0');
+            file.tested = true;
+        }
+        if (m_copyMaker && !file.binary) {
+            m_copyMaker(m_paths[size_t(index)], file);
+            file.copyAsked = true;
+        }
         lock.lock();
         Put(index, std::move(file), true);
         return true;
@@ -128,8 +146,8 @@ void TReadAhead::Run(int reader)
             if (!RoomFor(index, false)) {
                 WakeOperation(); // it is not to wait for more
                 // The operation is behind: the files it will take next are
-                // scanned here meanwhile.
-                while (!m_stop && !RoomFor(index, true) && ScanOneLeft(lock))
+                // scanned (and their copies made) here meanwhile.
+                while (!m_stop && !RoomFor(index, true) && WorkOnOneLeft(lock))
                     WakeOperation();
                 m_readerWaitsFor[size_t(reader)] = index;
                 m_readerCanGo.wait(lock, [this, index] { return m_stop || RoomFor(index, true); });
@@ -179,7 +197,7 @@ void TReadAhead::Run(int reader)
     // All read: the files waiting for the operation are scanned here
     // meanwhile.
     std::unique_lock lock(m_mutex);
-    while (ScanOneLeft(lock))
+    while (WorkOnOneLeft(lock))
         WakeOperation();
 }
 

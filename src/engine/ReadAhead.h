@@ -2,12 +2,14 @@
 
 #include "engine/PatternScanner.h"
 #include "system/FileIo.h"
+#include "system/SideFile.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -42,12 +44,6 @@ public:
     // unless the reader has nothing else to do (waiting for room, or all
     // read). forChange: the files are read as files to be changed (with
     // their stamps, up to the first zero byte).
-    explicit TReadAhead(std::vector<QString> paths, std::shared_ptr<const TPatternScanner> scanner = nullptr,
-                        TReadAheadLimits limits = {}, bool forChange = false);
-    ~TReadAhead();
-    TReadAhead(const TReadAhead&) = delete;
-    TReadAhead& operator=(const TReadAhead&) = delete;
-
     struct File {
         QByteArray content;
         int mode = 0;        // permission bits when it was read
@@ -55,7 +51,25 @@ public:
         bool binary = false; // and found one
         TScanResult scanned; // scanner null when it was not scanned
         FileStamp stamp;     // read for a change: the file as it was read
+        // Made by the copy maker, when it had the time; removed with the
+        // file unless the operation places it.
+        TSideFile copy;
+        bool copyAsked = false;
     };
+    // Called on a reader's thread for a file read for a change, scanned
+    // where there is a scanner: may write beside it what its change will
+    // need (its backup's copy) into file.copy.
+    using CopyMaker = std::function<void(const QString& path, File& file)>;
+
+    // copyMaker: asked for the files read for a change while the readers
+    // wait for the operation, farthest first, so that the copies cost the
+    // operation nothing where the readers are ahead.
+    explicit TReadAhead(std::vector<QString> paths, std::shared_ptr<const TPatternScanner> scanner = nullptr,
+                        TReadAheadLimits limits = {}, bool forChange = false, CopyMaker copyMaker = nullptr);
+    ~TReadAhead();
+    TReadAhead(const TReadAhead&) = delete;
+    TReadAhead& operator=(const TReadAhead&) = delete;
+
     // The file at path as read ahead, and true; false when it was not read
     // ahead (not in the list, too large, or reading failed): the caller reads
     // it itself, and reports what goes wrong. The files before it in the
@@ -78,9 +92,11 @@ private:
     void WakeOperation();                            // under the lock: when its file is there
     void Put(qsizetype index, File file, bool read); // under the lock: a file read (or scanned)
     void Scan(File& file) const;
+    bool NeedsWork(const File& file) const; // scanning or a copy
     // Scans the farthest file read and not scanned, if any, for the
-    // operation (the lock is let go meanwhile); false when there was none.
-    bool ScanOneLeft(std::unique_lock<std::mutex>& lock);
+    // operation, and has its copy made (the lock is let go meanwhile); false
+    // when there was none.
+    bool WorkOnOneLeft(std::unique_lock<std::mutex>& lock);
 
     const std::vector<QString> m_paths;
     const std::shared_ptr<const TPatternScanner> m_scanner;
@@ -90,6 +106,7 @@ private:
     const qsizetype m_bytesAhead;
     const int m_readerCount;
     const bool m_forChange;
+    const CopyMaker m_copyMaker;
 
     std::mutex m_mutex;
     std::condition_variable m_readerCanGo;

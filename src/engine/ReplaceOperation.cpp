@@ -239,11 +239,13 @@ bool TReplaceOperation::RunOperation()
             m_host.ProcessEvents();
             m_sinceEvents.start();
 
-            // The files are read (and scanned) ahead while the one before is
-            // worked on. A file to be written comes with its stamp, so that
-            // a change after it was read is still seen at its write.
+            // The files are read (and scanned, and their backups' copies
+            // written) ahead while the one before is worked on. A file to be
+            // written comes with its stamp, so that a change after it was
+            // read is still seen at its write.
             auto readAhead = std::make_unique<TReadAhead>(
-                FilesInWalkOrder(), m_applier->ScannerForFiles(), TReadAheadLimits{}, !m_flags.preview);
+                FilesInWalkOrder(), m_applier->ScannerForFiles(), TReadAheadLimits{}, !m_flags.preview,
+                TFileProcessor::BackupCopies(m_options.file));
             m_processor->SetReadAhead(readAhead.get());
             for (int row = 0; row < m_tree.TopLevelCount(); ++row) {
                 TTreeNode* top = m_tree.TopLevel(row);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <future>
+#include <mutex>
 
 using namespace tess;
 using namespace tess::test;
@@ -166,6 +167,50 @@ private Q_SLOTS:
         WriteFile(paths[2], "changed after it was read");
         QVERIFY(StampFile(paths[2], &now));
         QVERIFY(!file.stamp.SameState(now));
+    }
+
+    // Copies are made by the readers for the files read for a change (not
+    // for binary ones), and go away with the files unless placed: taken or
+    // not, nothing is left beside them.
+    void copiesGoWithTheirFiles()
+    {
+        std::vector<QString> paths = MakeFiles(40, 50);
+        WriteFile(paths[20], QByteArray("bi\0nary", 7));
+        std::mutex asked;
+        QSet<QString> askedFor;
+        auto copyMaker = [&](const QString& path, TReadAhead::File& file) {
+            {
+                const std::lock_guard lock(asked);
+                askedFor.insert(path);
+            }
+            QVERIFY(file.copy.Create(path, file.stamp) && file.copy.Write(file.content) && file.copy.Finish(false));
+        };
+        const auto sideFiles = [this] {
+            return QDir(m_dir.path()).entryList({QStringLiteral(".tess-*")}, QDir::Files | QDir::Hidden);
+        };
+        {
+            TReadAhead readAhead(paths, nullptr, {}, true, copyMaker);
+            QTest::qWait(300); // the reader gets ahead, then has time for copies
+            QVERIFY(!sideFiles().isEmpty());
+            int copies = 0;
+            for (int n = 0; n < 30; ++n) {
+                TReadAhead::File file;
+                QVERIFY(readAhead.Take(paths[size_t(n)], &file));
+                if (!file.copy.IsOpen())
+                    continue;
+                ++copies;
+                if (n % 2 == 0) {
+                    const QString placed = paths[size_t(n)] + QStringLiteral(".copy");
+                    QVERIFY(file.copy.Place(placed, true));
+                    QCOMPARE(ReadFile(placed), ContentOf(n, 50));
+                }
+            }
+            QVERIFY(copies > 20);
+            const std::lock_guard lock(asked);
+            QVERIFY(!askedFor.contains(paths[20]));
+        }
+        QCOMPARE(sideFiles(), QStringList());
+        QVERIFY(QFileInfo::exists(paths[2] + QStringLiteral(".copy")));
     }
 
     // An operation that stops early leaves the reader waiting: it must end.

@@ -963,6 +963,62 @@ private Q_SLOTS:
         QCOMPARE(node->ReplacedCount(), cancel ? 7 : 1);
         QCOMPARE(job.LogLines().contains("     cancelled."), cancel);
         QCOMPARE(job.host.busyDepth, 0);
+        // Nor are the copies made ahead for the files after it.
+        QCOMPARE(QDir(job.dir.path()).entryList({QStringLiteral(".tess-*")}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Over many files (their backups' copies mostly made while they are read
+    // ahead), each changed file gets a backup of its own original with its
+    // times, numbered past an older one where backups are not overwritten;
+    // a file that does not change gets none, and nothing is left beside them.
+    void backupsOfManyFiles_data()
+    {
+        QTest::addColumn<bool>("overwrite");
+        QTest::newRow("overwriting") << true;
+        QTest::newRow("older backups kept") << false;
+    }
+
+    void backupsOfManyFiles()
+    {
+        QFETCH(bool, overwrite);
+        Job job;
+        job.options.file.backup.overwrite = overwrite;
+        job.options.log.create = false;
+        job.Row(1, "cat", "dog");
+        const struct timespec times[2] = {{1000000000, 123456789}, {1200000000, 987654321}};
+        QStringList names;
+        for (int n = 0; n < 300; ++n) {
+            const QString name = QStringLiteral("d%1/f%2.txt").arg(n % 3).arg(n);
+            names << name;
+            job.Tag(name, n % 10 == 0 ? QByteArray::number(n) + " no pets" : QByteArray::number(n) + " cat cat");
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(job.Path(name)).constData(), times, 0), 0);
+            if (n % 7 == 0)
+                WriteFile(job.Path(name + QStringLiteral(".TSP")), "older backup");
+        }
+        job.Run();
+        for (int n = 0; n < 300; ++n) {
+            const QString path = job.Path(names[n]);
+            const QString older = path + QStringLiteral(".TSP");
+            if (n % 10 == 0) {
+                QCOMPARE(ReadFile(path), QByteArray::number(n) + " no pets");
+                QVERIFY(!QFileInfo::exists(path + QStringLiteral(".TSP0")));
+                continue;
+            }
+            QCOMPARE(ReadFile(path), QByteArray::number(n) + " dog dog");
+            const QString backup = n % 7 == 0 && !overwrite ? path + QStringLiteral(".TSP0") : older;
+            QCOMPARE(ReadFile(backup), QByteArray::number(n) + " cat cat");
+            struct stat info {};
+            QCOMPARE(::stat(QFile::encodeName(backup).constData(), &info), 0);
+            QCOMPARE(qint64(info.st_mtim.tv_sec), qint64(1200000000));
+            QCOMPARE(qint64(info.st_mtim.tv_nsec), qint64(987654321));
+            if (n % 7 == 0 && !overwrite)
+                QCOMPARE(ReadFile(older), QByteArray("older backup"));
+        }
+        QCOMPARE(job.totalReplaced, 270 * 2);
+        for (int folder = 0; folder < 3; ++folder) {
+            const QDir dir(job.Path(QStringLiteral("d%1").arg(folder)));
+            QCOMPARE(dir.entryList({QStringLiteral(".tess-*")}, QDir::Files | QDir::Hidden), QStringList());
+        }
     }
 
     // No to the log's invalid-name question, or Abort when it cannot be
