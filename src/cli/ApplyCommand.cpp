@@ -187,7 +187,7 @@ int RunApply(const QStringList& args)
     std::optional<DiffPrinter> diff;
     if (a.diff) {
         diff.emplace(a.colour == QLatin1String("always") || (a.colour == QLatin1String("auto") && diffShown));
-        diff->StopOnFailure(&work.flags.interruptRequested);
+        diff->StopOnFailure(&work.flags.cancelRequested, &work.flags.interruptRequested);
         operation.SetChangeSink(&*diff);
         // A question or a warning comes after the diffs of the files before.
         session.host.beforeSaying = [&diff] { diff->Drain(); };

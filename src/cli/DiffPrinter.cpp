@@ -171,6 +171,8 @@ void DiffPrinter::Print()
             m_queue.clear();
             m_queued = 0;
             m_printed = m_handed;
+            if (m_cancel)
+                m_cancel->store(true);
             if (m_stop)
                 m_stop->store(true);
             m_room.notify_all();

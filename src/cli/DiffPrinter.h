@@ -40,9 +40,15 @@ public:
     // Returns when every file handed over is written out, or printing failed.
     void Drain();
 
-    // Once a write fails, the files after it are dropped and flag is raised,
-    // so that the run stops at a safe place (as an interrupt stops it).
-    void StopOnFailure(std::atomic<bool>* flag) { m_stop = flag; }
+    // Once a write fails, the files after it are dropped and the run is
+    // stopped as a cancel stops it: cancel is raised before interrupt, so
+    // that the file at hand, whose rows see the interrupt, is left as it
+    // was rather than written half replaced.
+    void StopOnFailure(std::atomic<bool>* cancel, std::atomic<bool>* interrupt)
+    {
+        m_cancel = cancel;
+        m_stop = interrupt;
+    }
     // errno of the write that failed (EPIPE: the reader went away), 0 while
     // none did.
     int Error() const { return m_error; }
@@ -68,6 +74,7 @@ private:
     const bool m_colour;
     const int m_out;
     const qsizetype m_queueBytes;
+    std::atomic<bool>* m_cancel = nullptr;
     std::atomic<bool>* m_stop = nullptr;
     std::atomic<int> m_error{0};
 

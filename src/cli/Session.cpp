@@ -84,10 +84,12 @@ void Session::CollectPaths(const QStringList& paths, const QString& masks, bool 
 
 void Session::InterruptOnSignal()
 {
-    // The tree's flag stops a drop still being collected.
+    // The tree's flag stops a drop still being collected. Cancel is raised
+    // first: rows that see the interrupt stop, and the file they were in
+    // must then be seen as cancelled, not written half replaced.
     m_watch.reset();
     m_watch = std::make_unique<TInterruptWatch>(std::initializer_list<std::atomic<bool>*>{
-        &work.flags.interruptRequested, &work.flags.cancelRequested, &work.tree.cancel});
+        &work.flags.cancelRequested, &work.flags.interruptRequested, &work.tree.cancel});
 }
 
 } // namespace tess

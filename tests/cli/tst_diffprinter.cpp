@@ -148,15 +148,17 @@ private Q_SLOTS:
             if (out < 0)
                 QSKIP("no /dev/full here");
         }
+        std::atomic<bool> cancel{false};
         std::atomic<bool> stop{false};
         const QList<Changed> files = MakeFiles(400);
         {
             DiffPrinter printer(false, out, 1);
-            printer.StopOnFailure(&stop);
+            printer.StopOnFailure(&cancel, &stop);
             for (const Changed& file : files)
                 printer.FileChanged(file.path, file.original, file.result, file.changes);
             printer.Drain();
             QCOMPARE(printer.Error(), error);
+            QVERIFY(cancel);
             QVERIFY(stop);
         }
         ::close(out);
