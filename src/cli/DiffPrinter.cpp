@@ -18,6 +18,10 @@ namespace {
 // no file waits): small files' diffs do not take a write each.
 constexpr qsizetype kWriteBytes = qsizetype(256) << 10;
 
+// Vectors of changes kept for the next files: enough for those in flight
+// at most times, few enough that their room stays small.
+constexpr size_t kSpareChanges = 4;
+
 // A name holding a line break, a tab or another control byte cannot stand
 // in a diff as it is: it is quoted in C's way, as version control tools do.
 // Other bytes, those that are not UTF-8 too, stay as they are.
@@ -85,7 +89,17 @@ QByteArray DiffPrinter::NameOf(const QString& path, const char* side, bool* belo
 void DiffPrinter::FileChanged(const QString& path, const QByteArray& original, const QByteArray& result,
                               const TTextChanges& changes)
 {
-    File file{path, original, result, changes, 0};
+    File file{path, original, result, {}, 0};
+    {
+        // A vector of changes printed before, with room enough at most times:
+        // copying into fresh memory costs more than the copy itself.
+        const std::lock_guard lock(m_mutex);
+        if (!m_spare.empty()) {
+            file.changes = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+    }
+    file.changes.assign(changes.begin(), changes.end());
     file.bytes = original.size() + result.size() + qsizetype(changes.size() * sizeof(TTextChange));
     std::unique_lock lock(m_mutex);
     m_room.wait(lock, [&] { return m_error != 0 || m_queue.empty() || m_queued + file.bytes <= m_queueBytes; });
@@ -104,10 +118,13 @@ void DiffPrinter::Drain()
     m_done.wait(lock, [&] { return m_printed == m_handed || m_error != 0; });
 }
 
-int DiffPrinter::Flush()
+int DiffPrinter::Flush(const QByteArray& more)
 {
-    const bool written = detail::WriteAll(m_out, m_pending.constData(), m_pending.size());
-    const int error = written ? 0 : errno;
+    int error = 0;
+    for (const QByteArray* bytes : {static_cast<const QByteArray*>(&m_pending), &more}) {
+        if (error == 0 && !detail::WriteAll(m_out, bytes->constData(), bytes->size()))
+            error = errno;
+    }
     m_pending.resize(0);
     return error;
 }
@@ -131,7 +148,7 @@ void DiffPrinter::Print()
             // piece is full.
             if (made > m_printed && m_error == 0) {
                 lock.unlock();
-                error = Flush();
+                error = Flush({});
                 lock.lock();
             } else if (m_ending) {
                 return;
@@ -149,16 +166,21 @@ void DiffPrinter::Print()
             const QByteArray oldName = NameOf(file.path, "a", &below);
             const QByteArray newName = NameOf(file.path, "b", &below);
             DiffText(oldName, newName, below, file.original, file.result, file.changes, m_colour, m_text);
-            file = {}; // its texts are let go of before waiting for the next
-            if (m_pending.isEmpty())
-                m_pending.swap(m_text);
+            // Its texts are let go of before waiting for the next.
+            file.original = {};
+            file.result = {};
+            ++made;
+            // A large diff is written as it is, not copied behind the others.
+            const bool full = m_pending.size() + m_text.size() >= kWriteBytes;
+            if (full)
+                error = Flush(m_text);
             else
                 m_pending += m_text;
-            ++made;
-            const bool full = m_pending.size() >= kWriteBytes;
-            if (full)
-                error = Flush();
             lock.lock();
+            if (m_spare.size() < kSpareChanges) {
+                file.changes.clear();
+                m_spare.push_back(std::move(file.changes));
+            }
             if (!full)
                 continue;
         }

@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace tess {
 
@@ -25,7 +26,7 @@ class DiffPrinter : public TChangeSink {
 public:
     // The bytes of the files that may wait (their texts and changes); a file
     // larger than that waits alone.
-    static constexpr qsizetype kQueueBytes = qsizetype(64) << 20;
+    static constexpr qsizetype kQueueBytes = qsizetype(16) << 20;
 
     // Prints on the descriptor out (not closed here).
     explicit DiffPrinter(bool colour, int out = 1, qsizetype queueBytes = kQueueBytes);
@@ -64,8 +65,9 @@ private:
 
     // The printing thread's loop, until the printer ends.
     void Print();
-    // Writes out the diffs made: 0, or errno of the write that failed.
-    int Flush();
+    // Writes out the diffs made, then more: 0, or errno of the write that
+    // failed.
+    int Flush(const QByteArray& more);
     // The name a file is given after --- (side "a") or +++ (side "b"), and
     // whether it is one below the current folder.
     QByteArray NameOf(const QString& path, const char* side, bool* below) const;
@@ -87,10 +89,11 @@ private:
     qint64 m_handed = 0;    // files handed over
     qint64 m_printed = 0;   // of which written out (or dropped)
     bool m_ending = false;
+    std::vector<TTextChanges> m_spare; // emptied, their room kept
 
     // The printing thread's own.
     QByteArray m_text;    // room for the diff of a file
-    QByteArray m_pending; // diffs made and not yet written out
+    QByteArray m_pending; // diffs made and not yet written out (less than a piece)
     std::thread m_thread;
 };
 

@@ -20,11 +20,11 @@ const char* const kGreen = "\x1b[32m";
 const char* const kReset = "\x1b[m";
 
 // The changes without the bytes they keep at their edges; one that keeps
-// all its bytes is no change.
-TTextChanges Tightened(const QByteArray& original, const QByteArray& result, const TTextChanges& changes)
+// all its bytes is no change. In place: a file of many changes would
+// otherwise take as many again.
+void Tighten(const QByteArray& original, const QByteArray& result, TTextChanges& changes)
 {
-    TTextChanges tight;
-    tight.reserve(changes.size());
+    size_t kept = 0;
     for (TTextChange c : changes) {
         while (c.oldStart < c.oldEnd && c.newStart < c.newEnd && original[c.oldStart] == result[c.newStart]) {
             ++c.oldStart;
@@ -35,9 +35,9 @@ TTextChanges Tightened(const QByteArray& original, const QByteArray& result, con
             --c.newEnd;
         }
         if (c.oldStart < c.oldEnd || c.newStart < c.newEnd)
-            tight.push_back(c);
+            changes[kept++] = c;
     }
-    return tight;
+    changes.resize(kept);
 }
 
 bool AtLineStart(const QByteArray& text, qsizetype at)
@@ -57,18 +57,20 @@ bool MoreLinesThan(const QByteArray& text, qsizetype from, qsizetype to, int cou
     return false;
 }
 
-// The stretches of whole lines that hold the changes, on both sides: the
-// lines between them are the same in both texts.
-TTextChanges LineBlocks(const QByteArray& original, const QByteArray& result, const TTextChanges& changes)
+// The changes become the stretches of whole lines that hold them, on both
+// sides: the lines between them are the same in both texts. In place, as
+// there are never more blocks than changes.
+void ToLineBlocks(const QByteArray& original, const QByteArray& result, TTextChanges& changes)
 {
-    TTextChanges blocks;
-    for (const TTextChange& c : changes) {
+    size_t blocks = 0;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const TTextChange c = changes[i]; // the block written below may take its place
         // Changed lines next to each other make one block: their lines taken
         // out, then those put in.
         const qsizetype start = LineStart(original, c.oldStart);
-        if (blocks.empty() || start > blocks.back().oldEnd)
-            blocks.push_back({start, start, start + (c.newStart - c.oldStart), 0});
-        TTextChange& block = blocks.back();
+        if (blocks == 0 || start > changes[blocks - 1].oldEnd)
+            changes[blocks++] = {start, start, start + (c.newStart - c.oldStart), 0};
+        TTextChange& block = changes[blocks - 1];
         // The change ends at a line end on both sides, or its line goes on
         // to the next one, the same on both sides until then.
         qsizetype end = AtLineStart(original, c.oldEnd) && AtLineStart(result, c.newEnd) ? c.oldEnd
@@ -77,7 +79,7 @@ TTextChanges LineBlocks(const QByteArray& original, const QByteArray& result, co
         block.oldEnd = end;
         block.newEnd = c.newEnd + (end - c.oldEnd);
     }
-    return blocks;
+    changes.resize(blocks);
 }
 
 // The number of lines of [from, to), which ends at a line end or at the
@@ -190,9 +192,11 @@ private:
 } // namespace
 
 void DiffText(const QByteArray& oldName, const QByteArray& newName, bool gitHeader, const QByteArray& original,
-              const QByteArray& result, const TTextChanges& changes, bool colour, QByteArray& out)
+              const QByteArray& result, TTextChanges& changes, bool colour, QByteArray& out)
 {
-    const TTextChanges blocks = LineBlocks(original, result, Tightened(original, result, changes));
+    Tighten(original, result, changes);
+    ToLineBlocks(original, result, changes);
+    const TTextChanges& blocks = changes;
     Writer writer(out, colour);
     if (blocks.empty())
         return;

@@ -60,7 +60,8 @@ QByteArray Expected(const QList<Changed>& files, qsizetype count, bool colour)
     const QString folder = QDir::currentPath() + QLatin1Char('/');
     for (qsizetype i = 0; i < count; ++i) {
         const QByteArray name = files[i].path.mid(folder.size()).toUtf8();
-        DiffText("a/" + name, "b/" + name, true, files[i].original, files[i].result, files[i].changes, colour, one);
+        TTextChanges changes = files[i].changes;
+        DiffText("a/" + name, "b/" + name, true, files[i].original, files[i].result, changes, colour, one);
         all += one;
     }
     return all;
