@@ -182,7 +182,8 @@ void TReadAhead::Run(int reader)
         } else {
             // Nothing is written from these bytes: up to the size the file
             // had when opened is enough.
-            read = ReadWholeFile(m_paths[size_t(index)], &file.content, nullptr, m_largestAhead, &file.mode, true);
+            read = ReadWholeFile(m_paths[size_t(index)], &file.content, nullptr, m_largestAhead, &file.stamp, true);
+            file.mode = file.stamp.mode;
         }
         if (read && scan && !file.tested)
             Scan(file);

@@ -50,7 +50,7 @@ public:
         bool tested = false; // looked for zero bytes
         bool binary = false; // and found one
         TScanResult scanned; // scanner null when it was not scanned
-        FileStamp stamp;     // read for a change: the file as it was read
+        FileStamp stamp;     // the file as it was read
         // Made by the copy maker, when it had the time; removed with the
         // file unless the operation places it.
         TSideFile copy;

@@ -129,7 +129,8 @@ bool ReadOpen(const QString& path, QByteArray* content, struct stat* info, const
 
 } // namespace
 
-bool ReadWholeFile(const QString& path, QByteArray* content, int* error, qint64 largest, int* mode, bool upToSize)
+bool ReadWholeFile(const QString& path, QByteArray* content, int* error, qint64 largest, FileStamp* stamp,
+                   bool upToSize)
 {
     struct stat info {};
     ReadRequest request;
@@ -138,8 +139,8 @@ bool ReadWholeFile(const QString& path, QByteArray* content, int* error, qint64 
     bool zero = false;
     if (!ReadOpen(path, content, &info, request, &zero, error))
         return false;
-    if (mode)
-        *mode = int(info.st_mode & 07777);
+    if (stamp)
+        *stamp = StampOf(info);
     return true;
 }
 

@@ -34,11 +34,12 @@ struct FileStamp {
 // no cooperating program writes it meanwhile. Fails when the file is locked.
 // Only regular files are read (EISDIR, EINVAL for others). A file larger
 // than largest (when not negative) is not read: EFBIG.
-// mode, when given, receives the file's permission bits. With upToSize,
-// reading stops at the size the file had when opened (one read less per
-// file); otherwise it goes on to the end, should the file have grown.
+// stamp, when given, receives the file's stamp as it was opened. With
+// upToSize, reading stops at the size the file had when opened (one read
+// less per file); otherwise it goes on to the end, should the file have
+// grown.
 bool ReadWholeFile(const QString& path, QByteArray* content, int* error = nullptr, qint64 largest = -1,
-                   int* mode = nullptr, bool upToSize = false);
+                   FileStamp* stamp = nullptr, bool upToSize = false);
 
 // Reads a file that is to be changed: as ReadWholeFile, with its stamp. With
 // stopAtZero the read ends at the first zero byte (*zeroFound then true), so
