@@ -1,21 +1,52 @@
 #pragma once
 
 #include "engine/TextChanges.h"
+#include "system/FileIo.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+#include <vector>
+
 namespace tess {
+
+// What a run made (or, a preview, would make) of one file's text, told
+// without the result itself.
+struct TFileChanges {
+    const QString& path;
+    const QByteArray& original; // the text as read
+    // Where the result differs from the original, ascending; none when the
+    // sink kept no more changes (see TChangeSink::KeepsChanges).
+    const TTextChanges& changes;
+    // The bytes each of the changes put in, in their order; valid during
+    // the call only.
+    const std::vector<QByteArrayView>& inserted;
+    qsizetype resultSize = 0;
+    qint64 replaced = 0; // the replacements made
+    // The file as the run left it; null when it is not known.
+    const FileStamp* stamp = nullptr;
+};
 
 // Told of each file a run replaced in (a preview: would have), after Go
 // wrote it: for showing what changed without comparing the texts.
 class TChangeSink {
 public:
     virtual ~TChangeSink() = default;
+    // Whether the sink needs each file's whole result (FileChanged), or
+    // takes the bytes each change put in (ChangesNoted): a preview then
+    // counts the rows where it can, without building the result.
+    virtual bool NeedsResult() const { return true; }
+    // Whether the sink still keeps changes (those that take the bytes
+    // alone): once it does not, a file's changes are not noted, only
+    // counted, and the sink is told none.
+    virtual bool KeepsChanges() const { return true; }
     // original: the text as read; result: what was (or would be) written;
     // changes: where the two differ, ascending.
     virtual void FileChanged(const QString& path, const QByteArray& original, const QByteArray& result,
                              const TTextChanges& changes) = 0;
+    // The same for a sink that does not need the result.
+    virtual void ChangesNoted(const TFileChanges& file) { Q_UNUSED(file); }
 };
 
 } // namespace tess

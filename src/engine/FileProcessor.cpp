@@ -220,11 +220,14 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
         m_state.match.BeginFile(filePath);
         // A preview needs the counts and the size, not the text itself; nor
         // the original afterwards, which it gives away to be let go of early.
-        // Unless its changes are to be shown.
+        // Unless its changes are to be shown: then it keeps the original, and
+        // builds the result only for a sink that needs it.
+        const bool noting = NoteChanges();
         QByteArray result;
-        const qsizetype resultSize = preview && !m_changeSink
-                                         ? m_applier.CountAllRows(std::move(content), scanned)
-                                         : (result = m_applier.ApplyAllRows(content, scanned)).size();
+        const qsizetype resultSize =
+            preview && !(m_changeSink && m_changeSink->NeedsResult())
+                ? m_applier.CountAllRows(m_changeSink ? content : std::move(content), scanned)
+                : (result = m_applier.ApplyAllRows(content, scanned)).size();
         m_host.SetGauge(Host::Gauge::Local, 75);
         if (m_flags.cancelRequested) {
             // The user's cancel leaves the file exactly as it was.
@@ -287,7 +290,7 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
         m_state.totalFound += m_state.match.fileFound;
         m_state.totalReplaced += m_state.match.fileReplaced;
         if (m_changeSink && m_state.match.fileReplaced > 0 && (preview || (writing && sizeAfter >= 0)))
-            m_changeSink->FileChanged(filePath, content, result, m_changes);
+            TellSink(filePath, content, result, noting, sizeAfter);
 
         if (sizeAfter < 0) {
             LogFailure();
@@ -358,7 +361,37 @@ void TFileProcessor::RestoreRowCounts()
 void TFileProcessor::SetChangeSink(TChangeSink* sink)
 {
     m_changeSink = sink;
-    m_applier.SetChangeRecord(sink ? &m_changes : nullptr);
+    m_applier.SetChangeRecord(nullptr);
+}
+
+bool TFileProcessor::NoteChanges()
+{
+    // A sink that keeps no more changes (its room is used up) is told the
+    // counts alone: the rows then take their quickest way.
+    const bool noting = m_changeSink && m_changeSink->KeepsChanges();
+    m_changes.clear();
+    m_inserted.clear();
+    m_applier.SetChangeRecord(noting ? &m_changes : nullptr,
+                              noting && !m_changeSink->NeedsResult() ? &m_inserted : nullptr);
+    return noting;
+}
+
+void TFileProcessor::TellSink(const QString& filePath, const QByteArray& content, const QByteArray& result,
+                              bool noted, qint64 resultSize)
+{
+    if (m_changeSink->NeedsResult()) {
+        m_changeSink->FileChanged(filePath, content, result, m_changes);
+        return;
+    }
+    // Go built the result: the bytes each change put in are there.
+    if (noted && !result.isNull()) {
+        m_inserted.clear();
+        for (const TTextChange& c : m_changes)
+            m_inserted.push_back(QByteArrayView(result).sliced(c.newStart, c.newEnd - c.newStart));
+    }
+    // A preview leaves the file as it was read; Go's write changed it.
+    m_changeSink->ChangesNoted({filePath, content, m_changes, m_inserted, resultSize, m_state.match.fileReplaced,
+                                m_flags.preview && m_stamp.size >= 0 ? &m_stamp : nullptr});
 }
 
 void TFileProcessor::SetReadAhead(TReadAhead* readAhead)

@@ -64,6 +64,13 @@ public:
     void SetChangeSink(TChangeSink* sink);
 
 private:
+    // Makes the rows note the file's changes where the sink keeps them;
+    // whether they are noted.
+    bool NoteChanges();
+    // Tells the sink what the file's changes are (noted: or their count
+    // alone).
+    void TellSink(const QString& filePath, const QByteArray& content, const QByteArray& result, bool noted,
+                  qint64 resultSize);
     bool ReadFile(const QString& filePath, QByteArray* content, bool* binary, int* error);
     bool PrepareBackup(TBackupMaker& backups, const QString& filePath, const QByteArray& content);
     // The rows' counts before the file, to take back those of a file that
@@ -120,6 +127,7 @@ private:
     QString m_interruptedBackup;
     TChangeSink* m_changeSink = nullptr;
     TTextChanges m_changes;
+    std::vector<QByteArrayView> m_inserted; // the bytes each change put in
 };
 
 } // namespace tess

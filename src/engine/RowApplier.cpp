@@ -59,7 +59,14 @@ bool TRowApplier::Asks() const
 qsizetype TRowApplier::CountAllRows(QByteArray text, TScanResult* scanned)
 {
     qsizetype size = 0;
+    m_countedResult = QByteArray();
     Apply(std::move(text), scanned, nullptr, size);
+    // Only the one pass knows what the changes put in without the result.
+    if (m_inserted && m_inserted->size() != m_changes->size()) {
+        m_inserted->clear();
+        for (const TTextChange& c : *m_changes)
+            m_inserted->push_back(QByteArrayView(m_countedResult).sliced(c.newStart, c.newEnd - c.newStart));
+    }
     return size;
 }
 
@@ -67,9 +74,14 @@ void TRowApplier::Apply(QByteArray text, TScanResult* scanned, QByteArray* resul
 {
     if (m_changes)
         m_changes->clear();
+    if (m_inserted)
+        m_inserted->clear();
     m_composer.Clear();
+    // Counted, but with the bytes of the changes wanted: a way other than
+    // the one pass builds the result for them.
+    QByteArray* built = result || !m_inserted ? result : &m_countedResult;
     if (m_options.regex) {
-        ApplyRegex(text, scanned, result, size);
+        ApplyRegex(text, scanned, built, size);
         return;
     }
     // Few rows search for themselves, unless another thread has already
@@ -86,6 +98,7 @@ void TRowApplier::Apply(QByteArray text, TScanResult* scanned, QByteArray* resul
         if (positions && m_onePass && ApplyInOnePass(text, result, size))
             return;
     }
+    result = built;
     // The pieces do not tell where they replaced: changes to be noted take
     // the whole text.
     if (!positions && !m_changes && text.size() >= m_streamingFrom && ApplyStreaming(text, result, size))

@@ -71,8 +71,15 @@ public:
     // With changes, applying the rows to a text notes there where the
     // result differs from it: only the replacements made, those of later
     // rows inside earlier rows' targets as one change of the text. Null (the
-    // default): nothing is noted, at no cost.
-    void SetChangeRecord(TTextChanges* changes) { m_changes = changes; }
+    // default): nothing is noted, at no cost. With inserted as well,
+    // CountAllRows notes there the bytes each change put in, valid until the
+    // next text: where the rows go in one pass, those are their targets and
+    // the result is still not built.
+    void SetChangeRecord(TTextChanges* changes, std::vector<QByteArrayView>* inserted = nullptr)
+    {
+        m_changes = changes;
+        m_inserted = changes ? inserted : nullptr;
+    }
 
 private:
     // Rows as regular expressions: each in table order over the text as the
@@ -200,6 +207,10 @@ private:
     using Edit = TTextChange;
     std::vector<Edit> m_edits;
     TTextChanges* m_changes = nullptr;
+    std::vector<QByteArrayView>* m_inserted = nullptr;
+    // A counted text's result, where it had to be built for the bytes the
+    // changes put in.
+    QByteArray m_countedResult;
     TChangeComposer m_composer; // the rows' edits, while a text goes through them
     std::vector<Edit> m_activeEdits; // those around which new occurrences may arise
     // One pass: the occurrences grouped by pattern (each group ascending),

@@ -344,8 +344,11 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
     if (m_changes) {
         qsizetype shift = 0;
         for (const Replacement& r : m_replacements) {
-            const qsizetype inserted = std::as_const(m_table).Row(r.row).Target.size();
+            const QByteArray& target = std::as_const(m_table).Row(r.row).Target;
+            const qsizetype inserted = target.size();
             m_changes->push_back({r.start, r.end, r.start + shift, r.start + shift + inserted});
+            if (m_inserted && !result)
+                m_inserted->push_back(target);
             shift += inserted - (r.end - r.start);
         }
     }

@@ -72,13 +72,14 @@ struct Fixture {
     ScriptedHost host;
     TRowApplier applier{table, options, state, flags, host};
     TTextChanges changes;
+    std::vector<QByteArrayView> inserted; // when counted
     int rows = 0;
 
     Fixture()
     {
         table.ClearTable();
         state.BeginFile(QStringLiteral("/data/file.txt"));
-        applier.SetChangeRecord(&changes);
+        applier.SetChangeRecord(&changes, &inserted);
     }
     TCellProps& AddRow(const QByteArray& source, const QByteArray& target)
     {
@@ -90,7 +91,7 @@ struct Fixture {
 };
 
 // clang-format off
-enum class Way { RowByRow, OnePassTried, Counting, Regex, Streamed };
+enum class Way { RowByRow, OnePassTried, Regex, Streamed };
 // clang-format on
 
 } // namespace
@@ -215,21 +216,25 @@ private Q_SLOTS:
 
     // Random tables over small alphabets, where rows make and break each
     // other's sources and replace inside each other's targets; each way
-    // the rows can go, and with some replacements refused.
+    // the rows can go, and with some replacements refused. Counted, as a
+    // preview counts, the changes come with the bytes each put in.
     void randomTables_data()
     {
         QTest::addColumn<int>("way");
         QTest::addColumn<bool>("splitRows");
         QTest::addColumn<bool>("prompt");
-        QTest::newRow("row by row") << int(Way::RowByRow) << true << false;
-        QTest::newRow("row by row, answers") << int(Way::RowByRow) << true << true;
-        QTest::newRow("one pass tried, split rows") << int(Way::OnePassTried) << true << false;
-        QTest::newRow("one pass tried") << int(Way::OnePassTried) << false << false;
-        QTest::newRow("counted, as a preview") << int(Way::Counting) << true << false;
+        QTest::addColumn<bool>("counted");
+        QTest::newRow("row by row") << int(Way::RowByRow) << true << false << false;
+        QTest::newRow("row by row, answers") << int(Way::RowByRow) << true << true << false;
+        QTest::newRow("one pass tried, split rows") << int(Way::OnePassTried) << true << false << false;
+        QTest::newRow("one pass tried") << int(Way::OnePassTried) << false << false << false;
+        QTest::newRow("counted, as a preview") << int(Way::RowByRow) << true << false << true;
+        QTest::newRow("counted, one pass tried") << int(Way::OnePassTried) << false << false << true;
         // The result to compare with made piece by piece, as a large text's.
-        QTest::newRow("against pieces") << int(Way::Streamed) << false << false;
-        QTest::newRow("expressions") << int(Way::Regex) << true << false;
-        QTest::newRow("expressions, answers") << int(Way::Regex) << false << true;
+        QTest::newRow("against pieces") << int(Way::Streamed) << false << false << false;
+        QTest::newRow("expressions") << int(Way::Regex) << true << false << false;
+        QTest::newRow("expressions, answers") << int(Way::Regex) << false << true << false;
+        QTest::newRow("expressions, counted") << int(Way::Regex) << true << false << true;
     }
 
     void randomTables()
@@ -237,7 +242,8 @@ private Q_SLOTS:
         QFETCH(int, way);
         QFETCH(bool, splitRows);
         QFETCH(bool, prompt);
-        QRandomGenerator rng(2024 + way);
+        QFETCH(bool, counted);
+        QRandomGenerator rng(2024 + way + 10 * counted);
         auto random = [&](const QByteArray& alphabet, int min, int max) {
             QByteArray bytes;
             for (int i = min + rng.bounded(max - min + 1); i > 0; --i)
@@ -291,10 +297,17 @@ private Q_SLOTS:
             }
             const QByteArray text = random(alphabet, 0, round % 3 ? 40 : 300);
             const QByteArray result = plain.applier.ApplyAllRows(text);
-            if (way == int(Way::Counting))
+            if (counted)
                 QCOMPARE(f.applier.CountAllRows(text), result.size());
             else
                 QCOMPARE(f.applier.ApplyAllRows(text), result);
+            if (counted) {
+                QCOMPARE(f.inserted.size(), f.changes.size());
+                for (size_t i = 0; i < f.changes.size(); ++i) {
+                    const TTextChange& c = f.changes[i];
+                    QCOMPARE(f.inserted[i].toByteArray(), result.mid(c.newStart, c.newEnd - c.newStart));
+                }
+            }
             QCOMPARE(f.state.fileReplaced, plain.state.fileReplaced);
             const QByteArray why = Mismatch(text, result, f.changes);
             if (!why.isEmpty())

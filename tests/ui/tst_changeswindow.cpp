@@ -227,6 +227,81 @@ private Q_SLOTS:
         QVERIFY(Info(window).contains(QStringLiteral("Only the first %1 of its 5000 changes").arg(record->changes.size())));
     }
 
+    // Files whose changes fit keep them exactly, their bytes and lines on
+    // both sides, whichever way the rows went; once the budget is used up,
+    // the files after keep their counts alone, and the window says so.
+    void keptExactlyThenNotAtAll_data()
+    {
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<bool>("onePass");
+        QTest::newRow("preview, one pass") << true << true;
+        QTest::newRow("preview, rows in turn") << true << false;
+        QTest::newRow("go, one pass") << false << true;
+        QTest::newRow("go, rows in turn") << false << false;
+    }
+
+    void keptExactlyThenNotAtAll()
+    {
+        QFETCH(bool, preview);
+        QFETCH(bool, onePass);
+        const QByteArray text = "a cat\nfox\nb cat\n";
+        QVERIFY(WriteFile(Path("a.txt"), text));
+        QVERIFY(WriteFile(Path("b.txt"), QByteArray("cat ").repeated(5000)));
+        QVERIFY(WriteFile(Path("c.txt"), "cat cat\n"));
+        Run run(64 * 1024);
+        for (const char* name : {"a.txt", "b.txt", "c.txt"})
+            TagPath(run.tree, Path(name));
+        // A target holding a later row's source makes the rows go in turn.
+        run.table.SetSource(1, "cat");
+        run.table.SetTarget(1, onePass ? "small\ndog" : "dog\n");
+        run.table.SetSource(2, onePass ? "cow" : "dog");
+        run.table.SetTarget(2, "wolf");
+        run.table.SetSource(3, "fox\n");
+        run.table.SetTarget(3, "");
+        // Enough rows that their sources are found in one scan, which the
+        // one pass needs.
+        for (int row = 4; row <= 30; ++row)
+            run.table.SetSource(row, "absent" + QByteArray::number(row));
+        run.Operate(preview);
+        const QByteArray cat = onePass ? "small\ndog" : "wolf\n";
+
+        const auto a = run.store.Find(Path("a.txt"));
+        QVERIFY(a);
+        QCOMPARE(a->written, !preview);
+        QCOMPARE(a->total, 3);
+        QCOMPARE(a->replaced, onePass ? 3 : 5);
+        QByteArray listing;
+        for (const TShownChange& c : a->changes)
+            listing += QByteArray::number(c.oldLine) + ">" + QByteArray::number(c.newLine) + " " + c.removed + ">"
+                       + c.inserted + " @" + QByteArray::number(c.oldStart) + "-" + QByteArray::number(c.oldEnd)
+                       + ">" + QByteArray::number(c.newStart) + "-" + QByteArray::number(c.newEnd) + "|";
+        const qsizetype grown = cat.size() - 3;
+        QCOMPARE(listing, "1>1 cat>" + cat + " @2-5>2-" + QByteArray::number(5 + grown) + "|2>3 fox\n> @6-10>"
+                              + QByteArray::number(6 + grown) + "-" + QByteArray::number(6 + grown) + "|3>3 cat>"
+                              + cat + " @12-15>" + QByteArray::number(8 + grown) + "-"
+                              + QByteArray::number(11 + 2 * grown) + "|");
+        QCOMPARE(a->originalSize, text.size());
+        QCOMPARE(a->resultSize, text.size() + 2 * grown - 4);
+        TChangesWindow window;
+        window.ShowRecord(a);
+        QVERIFY(window.InContext());
+        QVERIFY2(!Info(window).contains(QStringLiteral("since the run")), qPrintable(Info(window)));
+        QVERIFY(!Info(window).contains(QStringLiteral("kept")));
+
+        const auto b = run.store.Find(Path("b.txt"));
+        QCOMPARE(b->total, 5000);
+        QVERIFY(!b->changes.empty() && b->changes.size() < 5000);
+
+        const auto c = run.store.Find(Path("c.txt"));
+        QVERIFY(c);
+        QCOMPARE(c->replaced, onePass ? 2 : 4);
+        QVERIFY(c->changes.empty());
+        QCOMPARE(ReadFile(Path("c.txt")), preview ? QByteArray("cat cat\n") : cat + " " + cat + "\n");
+        window.ShowRecord(c);
+        QVERIFY2(Info(window).contains(QStringLiteral("Its changes were not kept")), qPrintable(Info(window)));
+        QCOMPARE(window.findChild<QListWidget*>(QStringLiteral("ChangesList"))->count(), 0);
+    }
+
     // In the main window: after a Preview the tree's pop-up menu offers a
     // changed file's changes, and a double click with Ctrl opens them.
     void openedFromTheTree()

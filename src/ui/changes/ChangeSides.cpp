@@ -77,12 +77,15 @@ TChangeSides ReadChangeSides(const TFileChangeRecord& record)
     if (!now.SameState(record.stamp))
         sides.note = QStringLiteral("The file has been written since the run: the lines around the changes are "
                                     "those it holds now.");
-    if (qsizetype(record.changes.size()) < record.total)
+    if (record.total == 0 || qsizetype(record.changes.size()) < record.total)
         sides.note += (sides.note.isEmpty() ? QString() : QStringLiteral(" "))
-                      + QStringLiteral("Only the first %1 of its %2 changes were kept: the lines after the last "
-                                       "of them may differ.")
-                            .arg(record.changes.size())
-                            .arg(record.total);
+                      + (record.changes.empty()
+                             ? QStringLiteral("Its changes were not kept: the run had used up the memory set aside "
+                                              "for them.")
+                             : QStringLiteral("Only the first %1 of its %2 changes were kept: the lines after the "
+                                              "last of them may differ.")
+                                   .arg(record.changes.size())
+                                   .arg(record.total));
     return sides;
 }
 

@@ -16,40 +16,65 @@ void TChangeStore::BeginRun(bool writes)
     const QMutexLocker lock(&m_mutex);
     m_files.clear();
     m_used = 0;
+    m_full = false;
     m_writes = writes;
 }
 
 void TChangeStore::FileChanged(const QString& path, const QByteArray& original, const QByteArray& result,
                                const TTextChanges& changes)
 {
-    const QMutexLocker lock(&m_mutex);
+    std::vector<QByteArrayView> inserted;
+    inserted.reserve(changes.size());
+    for (const TTextChange& c : changes)
+        inserted.push_back(QByteArrayView(result).sliced(c.newStart, c.newEnd - c.newStart));
+    ChangesNoted({path, original, changes, inserted, result.size(), qint64(changes.size()), nullptr});
+}
+
+void TChangeStore::ChangesNoted(const TFileChanges& file)
+{
     auto record = std::make_shared<TFileChangeRecord>();
-    record->path = path;
+    record->path = file.path;
+    record->originalSize = file.original.size();
+    record->resultSize = file.resultSize;
+    record->replaced = file.replaced;
+    record->total = qsizetype(file.changes.size());
+    // Go changed the file: it is looked at as it is now.
+    if (file.stamp)
+        record->stamp = *file.stamp;
+    else
+        StampFile(file.path, &record->stamp);
+    const QMutexLocker lock(&m_mutex);
     record->written = m_writes;
-    record->originalSize = original.size();
-    record->resultSize = result.size();
-    record->total = qsizetype(changes.size());
-    StampFile(path, &record->stamp);
-    m_used += qsizetype(sizeof(TFileChangeRecord)) + path.size() * 2;
-    // Lines counted as the changes go, on both sides.
+    m_used += qsizetype(sizeof(TFileChangeRecord)) + file.path.size() * 2;
+    // The lines of the original counted as the changes go; those of the
+    // result follow from them and the line feeds each change took out and
+    // put in.
     qsizetype oldAt = 0;
-    qsizetype newAt = 0;
     qsizetype oldLine = 1;
-    qsizetype newLine = 1;
-    for (const TTextChange& c : changes) {
-        const qsizetype cost = kChangeCost + (c.oldEnd - c.oldStart) + (c.newEnd - c.newStart);
-        if (m_used + cost > m_budget)
+    qsizetype shift = 0; // line feeds the changes so far put in, less those they took out
+    const QByteArray& original = file.original;
+    // Room for as many as the budget may take at once: growing it change by
+    // change would cost more than keeping them.
+    if (!m_full && !file.changes.empty())
+        record->changes.reserve(qMin(file.changes.size(), size_t(qMax<qsizetype>(m_budget - m_used, 0) / kChangeCost) + 1));
+    for (size_t i = 0; i < file.changes.size() && !m_full; ++i) {
+        const TTextChange& c = file.changes[i];
+        const QByteArrayView inserted = file.inserted[i];
+        const qsizetype cost = kChangeCost + (c.oldEnd - c.oldStart) + inserted.size();
+        if (m_used + cost > m_budget) {
+            m_full = true;
             break;
+        }
         m_used += cost;
         oldLine += CountLineFeeds(original, oldAt, c.oldStart);
-        newLine += CountLineFeeds(result, newAt, c.newStart);
         oldAt = c.oldStart;
-        newAt = c.newStart;
-        record->changes.push_back({c.oldStart, c.oldEnd, c.newStart, c.newEnd, oldLine, newLine,
-                                   original.mid(c.oldStart, c.oldEnd - c.oldStart),
-                                   result.mid(c.newStart, c.newEnd - c.newStart)});
+        const QByteArrayView removed = QByteArrayView(original).sliced(c.oldStart, c.oldEnd - c.oldStart);
+        record->changes.push_back(
+            {c.oldStart, c.oldEnd, c.newStart, c.newEnd, oldLine, oldLine + shift, removed.toByteArray(),
+             inserted.toByteArray()});
+        shift += inserted.count('\n') - removed.count('\n');
     }
-    m_files.insert(path, std::move(record));
+    m_files.insert(file.path, std::move(record));
 }
 
 std::shared_ptr<const TFileChangeRecord> TChangeStore::Find(const QString& path) const

@@ -221,7 +221,7 @@ void TChangesWindow::LoadTexts()
     m_before = std::move(sides.before);
     m_after = std::move(sides.after);
     m_inContext = sides.known;
-    const qsizetype count = m_record->total;
+    const qint64 count = m_record->replaced;
     QString text = ShownFileName(m_record->path) + QLatin1Char('\n')
                    + (m_record->written ? QStringLiteral("%1 replacement(s) written by Go.")
                                         : QStringLiteral("%1 replacement(s) found by Preview, not written."))
