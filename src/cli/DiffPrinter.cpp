@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <pthread.h>
 
 namespace tess {
@@ -18,9 +19,28 @@ namespace {
 // no file waits): small files' diffs do not take a write each.
 constexpr qsizetype kWriteBytes = qsizetype(256) << 10;
 
-// Vectors of changes kept for the next files: enough for those in flight
-// at most times, few enough that their room stays small.
-constexpr size_t kSpareChanges = 4;
+// The result of original: the bytes between its changes as they are, each
+// change's put in from inserted. Into out, whose room is kept.
+void MakeResult(const QByteArray& original, const TTextChanges& changes, const QByteArray& inserted,
+                QByteArray& out)
+{
+    qsizetype size = original.size();
+    for (const TTextChange& c : changes)
+        size += (c.newEnd - c.newStart) - (c.oldEnd - c.oldStart);
+    out.resize(size);
+    char* to = out.data();
+    const char* put = inserted.constData();
+    qsizetype from = 0;
+    for (const TTextChange& c : changes) {
+        std::memcpy(to, original.constData() + from, size_t(c.oldStart - from));
+        to += c.oldStart - from;
+        std::memcpy(to, put, size_t(c.newEnd - c.newStart));
+        to += c.newEnd - c.newStart;
+        put += c.newEnd - c.newStart;
+        from = c.oldEnd;
+    }
+    std::memcpy(to, original.constData() + from, size_t(original.size() - from));
+}
 
 // A name holding a line break, a tab or another control byte cannot stand
 // in a diff as it is: it is quoted in C's way, as version control tools do.
@@ -89,18 +109,55 @@ QByteArray DiffPrinter::NameOf(const QString& path, const char* side, bool* belo
 void DiffPrinter::FileChanged(const QString& path, const QByteArray& original, const QByteArray& result,
                               const TTextChanges& changes)
 {
-    File file{path, original, result, {}, 0};
-    {
-        // A vector of changes printed before, with room enough at most times:
-        // copying into fresh memory costs more than the copy itself.
-        const std::lock_guard lock(m_mutex);
-        if (!m_spare.empty()) {
-            file.changes = std::move(m_spare.back());
-            m_spare.pop_back();
-        }
-    }
+    File file = WithSpareRoom();
+    file.path = path;
+    file.original = original;
+    file.result = result;
+    file.resultGiven = true;
     file.changes.assign(changes.begin(), changes.end());
-    file.bytes = original.size() + result.size() + qsizetype(changes.size() * sizeof(TTextChange));
+    file.bytes = original.size() + result.size();
+    Hand(std::move(file));
+}
+
+void DiffPrinter::ChangesNoted(const TFileChanges& noted)
+{
+    Q_ASSERT(noted.inserted.size() == noted.changes.size());
+    File file = WithSpareRoom();
+    file.path = noted.path;
+    file.original = noted.original;
+    file.changes.assign(noted.changes.begin(), noted.changes.end());
+    // The bytes are the rows' targets, or a result about to go: copied.
+    qsizetype size = 0;
+    for (const QByteArrayView bytes : noted.inserted)
+        size += bytes.size();
+    file.inserted.resize(size);
+    char* to = file.inserted.data();
+    for (const QByteArrayView bytes : noted.inserted) {
+        std::memcpy(to, bytes.data(), size_t(bytes.size()));
+        to += bytes.size();
+    }
+    file.bytes = noted.original.size() + size;
+    Hand(std::move(file));
+}
+
+DiffPrinter::File DiffPrinter::WithSpareRoom()
+{
+    // The room a file printed before was given, enough at most times:
+    // copying into fresh memory costs more than the copy itself.
+    File file;
+    const std::lock_guard lock(m_mutex);
+    if (!m_spare.empty()) {
+        file.changes = std::move(m_spare.back().changes);
+        file.inserted = std::move(m_spare.back().inserted);
+        m_spareBytes -= m_spare.back().bytes;
+        m_spare.pop_back();
+    }
+    return file;
+}
+
+void DiffPrinter::Hand(File&& file)
+{
+    file.bytes += qsizetype(file.changes.size() * sizeof(TTextChange));
     std::unique_lock lock(m_mutex);
     m_room.wait(lock, [&] { return m_error != 0 || m_queue.empty() || m_queued + file.bytes <= m_queueBytes; });
     if (m_error != 0)
@@ -165,7 +222,10 @@ void DiffPrinter::Print()
             bool below = false;
             const QByteArray oldName = NameOf(file.path, "a", &below);
             const QByteArray newName = NameOf(file.path, "b", &below);
-            DiffText(oldName, newName, below, file.original, file.result, file.changes, m_colour, m_text);
+            if (!file.resultGiven)
+                MakeResult(file.original, file.changes, file.inserted, m_result);
+            DiffText(oldName, newName, below, file.original, file.resultGiven ? file.result : m_result, file.changes,
+                     m_colour, m_text);
             // Its texts are let go of before waiting for the next.
             file.original = {};
             file.result = {};
@@ -177,9 +237,15 @@ void DiffPrinter::Print()
             else
                 m_pending += m_text;
             lock.lock();
-            if (m_spare.size() < kSpareChanges) {
+            // Its room is kept for the files to come, as much of it as may
+            // wait in the queue.
+            const qsizetype room =
+                qsizetype(file.changes.capacity() * sizeof(TTextChange)) + file.inserted.capacity();
+            if (m_spareBytes + room <= m_queueBytes) {
                 file.changes.clear();
-                m_spare.push_back(std::move(file.changes));
+                file.inserted.resize(0);
+                m_spare.push_back({std::move(file.changes), std::move(file.inserted), room});
+                m_spareBytes += room;
             }
             if (!full)
                 continue;

@@ -19,9 +19,10 @@ namespace tess {
 // absolute name on both sides.
 //
 // The diffs are made and written on a thread of the printer's own, in the
-// order the files come: the run hands a file's texts over (shared, not
-// copied) and goes on. The files waiting are bounded by their bytes; a run
-// that gets ahead waits for room.
+// order the files come: the run hands a file's text over (shared, not
+// copied) with its changes and the bytes they put in, and goes on; the
+// result is made on the printer's thread. The files waiting are bounded by
+// their bytes; a run that gets ahead waits for room.
 class DiffPrinter : public TChangeSink {
 public:
     // The bytes of the files that may wait (their texts and changes); a file
@@ -35,8 +36,12 @@ public:
     DiffPrinter(const DiffPrinter&) = delete;
     DiffPrinter& operator=(const DiffPrinter&) = delete;
 
+    // The run need not build a preview's result: the printer makes it again
+    // from the bytes the changes put in, on its own thread.
+    bool NeedsResult() const override { return false; }
     void FileChanged(const QString& path, const QByteArray& original, const QByteArray& result,
                      const TTextChanges& changes) override;
+    void ChangesNoted(const TFileChanges& file) override;
 
     // Returns when every file handed over is written out, or printing failed.
     void Drain();
@@ -59,9 +64,23 @@ private:
         QString path;
         QByteArray original;
         QByteArray result;
+        bool resultGiven = false; // or made again from inserted
+        QByteArray inserted;      // the bytes the changes put in, one after another
         TTextChanges changes;
         qsizetype bytes = 0; // what it holds, counted against the bound
     };
+
+    // The room a file printed before left, for the next one's changes.
+    struct Room {
+        TTextChanges changes;
+        QByteArray inserted;
+        qsizetype bytes = 0;
+    };
+
+    // A file to fill, with the room of one printed before where there is.
+    File WithSpareRoom();
+    // Queues a file, once there is room for it.
+    void Hand(File&& file);
 
     // The printing thread's loop, until the printer ends.
     void Print();
@@ -89,9 +108,11 @@ private:
     qint64 m_handed = 0;    // files handed over
     qint64 m_printed = 0;   // of which written out (or dropped)
     bool m_ending = false;
-    std::vector<TTextChanges> m_spare; // emptied, their room kept
+    std::vector<Room> m_spare; // emptied, their room kept
+    qsizetype m_spareBytes = 0;
 
     // The printing thread's own.
+    QByteArray m_result;  // room for a result made again
     QByteArray m_text;    // room for the diff of a file
     QByteArray m_pending; // diffs made and not yet written out (less than a piece)
     std::thread m_thread;

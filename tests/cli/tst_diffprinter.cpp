@@ -105,10 +105,19 @@ private Q_SLOTS:
             DiffPrinter printer(colour, out, queueBytes);
             for (qsizetype i = 0; i < files.size(); ++i) {
                 // The run's own texts change afterwards (its buffers go on to
-                // the next file): what was handed over must not.
+                // the next file): what was handed over must not. Half the
+                // files come with their results, half with the bytes their
+                // changes put in (valid during the call only).
                 QByteArray original = files[i].original;
                 QByteArray result = files[i].result;
-                printer.FileChanged(files[i].path, original, result, files[i].changes);
+                if (i % 2) {
+                    printer.FileChanged(files[i].path, original, result, files[i].changes);
+                } else {
+                    std::vector<QByteArrayView> inserted;
+                    for (const TTextChange& c : files[i].changes)
+                        inserted.push_back(QByteArrayView(result).sliced(c.newStart, c.newEnd - c.newStart));
+                    printer.ChangesNoted({files[i].path, original, files[i].changes, inserted, result.size(), 1});
+                }
                 original.fill('#');
                 result.fill('#');
                 if (i + 1 == half) {
