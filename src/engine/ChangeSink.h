@@ -41,10 +41,17 @@ public:
     // alone): once it does not, a file's changes are not noted, only
     // counted, and the sink is told none.
     virtual bool KeepsChanges() const { return true; }
+    // A sink overrides the one of the two below that NeedsResult chooses.
     // original: the text as read; result: what was (or would be) written;
     // changes: where the two differ, ascending.
     virtual void FileChanged(const QString& path, const QByteArray& original, const QByteArray& result,
-                             const TTextChanges& changes) = 0;
+                             const TTextChanges& changes)
+    {
+        Q_UNUSED(path);
+        Q_UNUSED(original);
+        Q_UNUSED(result);
+        Q_UNUSED(changes);
+    }
     // The same for a sink that does not need the result.
     virtual void ChangesNoted(const TFileChanges& file) { Q_UNUSED(file); }
 };

@@ -20,16 +20,6 @@ void TChangeStore::BeginRun(bool writes)
     m_writes = writes;
 }
 
-void TChangeStore::FileChanged(const QString& path, const QByteArray& original, const QByteArray& result,
-                               const TTextChanges& changes)
-{
-    std::vector<QByteArrayView> inserted;
-    inserted.reserve(changes.size());
-    for (const TTextChange& c : changes)
-        inserted.push_back(QByteArrayView(result).sliced(c.newStart, c.newEnd - c.newStart));
-    ChangesNoted({path, original, changes, inserted, result.size(), qint64(changes.size()), nullptr});
-}
-
 void TChangeStore::ChangesNoted(const TFileChanges& file)
 {
     auto record = std::make_shared<TFileChangeRecord>();

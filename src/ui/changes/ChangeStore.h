@@ -49,8 +49,6 @@ public:
     void BeginRun(bool writes);
     bool NeedsResult() const override { return false; }
     bool KeepsChanges() const override { return !m_full; }
-    void FileChanged(const QString& path, const QByteArray& original, const QByteArray& result,
-                     const TTextChanges& changes) override;
     void ChangesNoted(const TFileChanges& file) override;
     // The changes of the file at path in the last run, if it changed.
     std::shared_ptr<const TFileChangeRecord> Find(const QString& path) const;
