@@ -165,7 +165,8 @@ void TTess32::FormCreate(Host* answers)
 
         // Ctrl+C in the terminal, a request to terminate or a hang-up stop
         // the running work between files, then end the program in order.
-        auto* quitSignals = new TQuitSignals({&m_work.flags.interruptRequested, &m_work.flags.cancelRequested,
+        // Cancel first: the file whose rows see the interrupt is left as it was.
+        auto* quitSignals = new TQuitSignals({&m_work.flags.cancelRequested, &m_work.flags.interruptRequested,
                                               &m_work.flags.abortLoading, &m_work.tree.cancel},
                                              this);
         connect(quitSignals, &TQuitSignals::Caught, this, [this] { m_commands.app->QuitOnSignal(); });
