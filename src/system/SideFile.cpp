@@ -12,10 +12,42 @@ namespace tess {
 
 using namespace detail;
 
-TSideFile::TSideFile(TSideFile&& other) noexcept : m_name(std::move(other.m_name)), m_fd(other.m_fd)
+namespace {
+
+// An anonymous file is given its name through its descriptor's link.
+bool DescriptorLinks()
+{
+    static const bool present = ::access("/proc/self/fd", X_OK) == 0;
+    return present;
+}
+
+QByteArray SideName(const QByteArray& folder)
+{
+    return folder + ".tess-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+}
+
+// Gives the anonymous file open at fd the free name side, beside target.
+bool LinkAside(int fd, const QByteArray& folder, QByteArray* side)
+{
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *side = SideName(folder);
+        if (::linkat(AT_FDCWD, link.constData(), AT_FDCWD, side->constData(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+TSideFile::TSideFile(TSideFile&& other) noexcept
+    : m_name(std::move(other.m_name)), m_fd(other.m_fd), m_anonymous(other.m_anonymous)
 {
     other.m_name.clear();
     other.m_fd = -1;
+    other.m_anonymous = false;
 }
 
 TSideFile& TSideFile::operator=(TSideFile&& other) noexcept
@@ -24,8 +56,10 @@ TSideFile& TSideFile::operator=(TSideFile&& other) noexcept
         Discard();
         m_name = std::move(other.m_name);
         m_fd = other.m_fd;
+        m_anonymous = other.m_anonymous;
         other.m_name.clear();
         other.m_fd = -1;
+        other.m_anonymous = false;
     }
     return *this;
 }
@@ -38,10 +72,15 @@ bool TSideFile::Create(const QString& path, const FileStamp& like, int* error)
     const QByteArray folder = name.left(name.lastIndexOf('/') + 1);
     // No set-id bits before the owner is right.
     const mode_t mode = mode_t(like.mode) & 0777;
+    // Without a name until it is placed, where the file system allows: a
+    // program killed meanwhile leaves nothing behind.
     int fd = -1;
-    QByteArray side;
+    if (DescriptorLinks())
+        fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    QByteArray side = folder.isEmpty() ? QByteArray("./") : folder;
+    m_anonymous = fd >= 0;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        side = folder + ".tess-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        side = SideName(folder);
         fd = ::open(side.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0 && errno != EEXIST)
             return Fail(error);
@@ -86,6 +125,9 @@ bool TSideFile::Finish(bool sync, int* error)
 {
     if (sync && ::fdatasync(m_fd) != 0)
         return Fail(error);
+    // An anonymous file lives as long as its descriptor: closed once placed.
+    if (m_anonymous)
+        return true;
     const int fd = m_fd;
     m_fd = -1;
     return ::close(fd) == 0 || Fail(error);
@@ -94,7 +136,28 @@ bool TSideFile::Finish(bool sync, int* error)
 bool TSideFile::Place(const QString& path, bool replace, int* error)
 {
     const QByteArray target = EncodeFileName(path);
-    if (replace) {
+    if (m_anonymous) {
+        const QByteArray link = "/proc/self/fd/" + QByteArray::number(m_fd);
+        if (::linkat(AT_FDCWD, link.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno != EEXIST || !replace)
+                return Fail(error);
+            // The name is taken: named beside it first, then put over it in
+            // one step.
+            QByteArray side;
+            if (!LinkAside(m_fd, m_name, &side))
+                return Fail(error);
+            if (::rename(side.constData(), target.constData()) != 0) {
+                Fail(error);
+                ::unlink(side.constData());
+                return false;
+            }
+        }
+        // Local file systems, the ones with anonymous files, report write
+        // failures at the writes, not at the close.
+        ::close(m_fd);
+        m_fd = -1;
+        m_anonymous = false;
+    } else if (replace) {
         if (::rename(m_name.constData(), target.constData()) != 0)
             return Fail(error);
     } else if (::renameat2(AT_FDCWD, m_name.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
@@ -115,9 +178,10 @@ void TSideFile::Discard()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    if (!m_name.isEmpty())
+    if (!m_name.isEmpty() && !m_anonymous)
         ::unlink(m_name.constData());
     m_name.clear();
+    m_anonymous = false;
 }
 
 } // namespace tess

@@ -9,8 +9,9 @@
 namespace tess {
 
 // A new file written beside the name it is meant for and put there only when
-// it is complete: a failure leaves nothing behind, and whatever stands at the
-// name (a link too) is replaced, never written through.
+// it is complete: a failure leaves nothing behind (nor does a kill, where the
+// file system has anonymous files), and whatever stands at the name (a link
+// too) is replaced, never written through.
 class TSideFile {
 public:
     TSideFile() = default;
@@ -39,8 +40,10 @@ public:
     bool IsOpen() const { return !m_name.isEmpty(); }
 
 private:
-    QByteArray m_name; // of the side file, while it is one
+    // Of the side file, while it is one; of its folder while it is anonymous.
+    QByteArray m_name;
     int m_fd = -1;
+    bool m_anonymous = false;
 };
 
 } // namespace tess

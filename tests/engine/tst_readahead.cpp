@@ -191,7 +191,10 @@ private Q_SLOTS:
         {
             TReadAhead readAhead(paths, nullptr, {}, true, copyMaker);
             QTest::qWait(300); // the reader gets ahead, then has time for copies
-            QVERIFY(!sideFiles().isEmpty());
+            {
+                const std::lock_guard lock(asked);
+                QVERIFY(!askedFor.isEmpty());
+            }
             int copies = 0;
             for (int n = 0; n < 30; ++n) {
                 TReadAhead::File file;

@@ -218,6 +218,27 @@ private Q_SLOTS:
         QCOMPARE(Names(), (QStringList{QStringLiteral("a.txt.TSP"), QStringLiteral("victim")}));
     }
 
+    // A program killed while its side file waits to be placed leaves nothing
+    // behind, where the file system has anonymous files.
+    void killedProgramLeavesNoSideFile()
+    {
+        const int probe = ::open(QFile::encodeName(m_dir.path()).constData(), O_TMPFILE | O_WRONLY, 0600);
+        if (probe < 0)
+            QSKIP("no anonymous files on this file system");
+        ::close(probe);
+        QVERIFY(Put(Path(QStringLiteral("a.txt")), "original"));
+        FileStamp like;
+        QVERIFY(StampFile(Path(QStringLiteral("a.txt")), &like));
+        const int outcome = UnderSizeLimit(RLIM_INFINITY, [&] {
+            auto* side = new TSideFile; // never destroyed: the program ends at once
+            const bool written = side->Create(Path(QStringLiteral("a.txt.TSP")), like) && side->Write("backup")
+                                 && side->Finish(false);
+            return written ? 0 : 1;
+        });
+        QCOMPARE(outcome, 0);
+        QCOMPARE(Names(), QStringList{QStringLiteral("a.txt")});
+    }
+
     // A side file that cannot be written whole leaves nothing behind.
     void failedSideFileLeavesNothing()
     {
