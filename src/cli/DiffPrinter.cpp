@@ -106,19 +106,6 @@ QByteArray DiffPrinter::NameOf(const QString& path, const char* side, bool* belo
     return Quoted(EncodeFileName(path));
 }
 
-void DiffPrinter::FileChanged(const QString& path, const QByteArray& original, const QByteArray& result,
-                              const TTextChanges& changes)
-{
-    File file = WithSpareRoom();
-    file.path = path;
-    file.original = original;
-    file.result = result;
-    file.resultGiven = true;
-    file.changes.assign(changes.begin(), changes.end());
-    file.bytes = original.size() + result.size();
-    Hand(std::move(file));
-}
-
 void DiffPrinter::ChangesNoted(const TFileChanges& noted)
 {
     Q_ASSERT(noted.inserted.size() == noted.changes.size());
@@ -136,8 +123,16 @@ void DiffPrinter::ChangesNoted(const TFileChanges& noted)
         std::memcpy(to, bytes.data(), size_t(bytes.size()));
         to += bytes.size();
     }
-    file.bytes = noted.original.size() + size;
-    Hand(std::move(file));
+    file.bytes = noted.original.size() + size + qsizetype(file.changes.size() * sizeof(TTextChange));
+    std::unique_lock lock(m_mutex);
+    m_room.wait(lock, [&] { return m_error != 0 || m_queue.empty() || m_queued + file.bytes <= m_queueBytes; });
+    if (m_error != 0)
+        return;
+    m_queued += file.bytes;
+    ++m_handed;
+    m_queue.push_back(std::move(file));
+    lock.unlock();
+    m_work.notify_one();
 }
 
 DiffPrinter::File DiffPrinter::WithSpareRoom()
@@ -153,20 +148,6 @@ DiffPrinter::File DiffPrinter::WithSpareRoom()
         m_spare.pop_back();
     }
     return file;
-}
-
-void DiffPrinter::Hand(File&& file)
-{
-    file.bytes += qsizetype(file.changes.size() * sizeof(TTextChange));
-    std::unique_lock lock(m_mutex);
-    m_room.wait(lock, [&] { return m_error != 0 || m_queue.empty() || m_queued + file.bytes <= m_queueBytes; });
-    if (m_error != 0)
-        return;
-    m_queued += file.bytes;
-    ++m_handed;
-    m_queue.push_back(std::move(file));
-    lock.unlock();
-    m_work.notify_one();
 }
 
 void DiffPrinter::Drain()
@@ -222,13 +203,10 @@ void DiffPrinter::Print()
             bool below = false;
             const QByteArray oldName = NameOf(file.path, "a", &below);
             const QByteArray newName = NameOf(file.path, "b", &below);
-            if (!file.resultGiven)
-                MakeResult(file.original, file.changes, file.inserted, m_result);
-            DiffText(oldName, newName, below, file.original, file.resultGiven ? file.result : m_result, file.changes,
-                     m_colour, m_text);
+            MakeResult(file.original, file.changes, file.inserted, m_result);
+            DiffText(oldName, newName, below, file.original, m_result, file.changes, m_colour, m_text);
             // Its texts are let go of before waiting for the next.
             file.original = {};
-            file.result = {};
             ++made;
             // A large diff is written as it is, not copied behind the others.
             const bool full = m_pending.size() + m_text.size() >= kWriteBytes;

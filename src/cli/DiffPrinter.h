@@ -39,8 +39,6 @@ public:
     // The run need not build a preview's result: the printer makes it again
     // from the bytes the changes put in, on its own thread.
     bool NeedsResult() const override { return false; }
-    void FileChanged(const QString& path, const QByteArray& original, const QByteArray& result,
-                     const TTextChanges& changes) override;
     void ChangesNoted(const TFileChanges& file) override;
 
     // Returns when every file handed over is written out, or printing failed.
@@ -63,9 +61,7 @@ private:
     struct File {
         QString path;
         QByteArray original;
-        QByteArray result;
-        bool resultGiven = false; // or made again from inserted
-        QByteArray inserted;      // the bytes the changes put in, one after another
+        QByteArray inserted; // the bytes the changes put in, one after another
         TTextChanges changes;
         qsizetype bytes = 0; // what it holds, counted against the bound
     };
@@ -79,8 +75,6 @@ private:
 
     // A file to fill, with the room of one printed before where there is.
     File WithSpareRoom();
-    // Queues a file, once there is room for it.
-    void Hand(File&& file);
 
     // The printing thread's loop, until the printer ends.
     void Print();
@@ -112,7 +106,7 @@ private:
     qsizetype m_spareBytes = 0;
 
     // The printing thread's own.
-    QByteArray m_result;  // room for a result made again
+    QByteArray m_result;  // room for the result of a file
     QByteArray m_text;    // room for the diff of a file
     QByteArray m_pending; // diffs made and not yet written out (less than a piece)
     std::thread m_thread;

@@ -52,6 +52,15 @@ QList<Changed> MakeFiles(int count)
     return files;
 }
 
+// The bytes each change put in, as a run tells them: views of the result.
+std::vector<QByteArrayView> Inserted(const TTextChanges& changes, const QByteArray& result)
+{
+    std::vector<QByteArrayView> inserted;
+    for (const TTextChange& c : changes)
+        inserted.push_back(QByteArrayView(result).sliced(c.newStart, c.newEnd - c.newStart));
+    return inserted;
+}
+
 // What the run printed before the printer had a thread: each file's diff
 // in turn.
 QByteArray Expected(const QList<Changed>& files, qsizetype count, bool colour)
@@ -104,20 +113,13 @@ private Q_SLOTS:
         {
             DiffPrinter printer(colour, out, queueBytes);
             for (qsizetype i = 0; i < files.size(); ++i) {
-                // The run's own texts change afterwards (its buffers go on to
-                // the next file): what was handed over must not. Half the
-                // files come with their results, half with the bytes their
-                // changes put in (valid during the call only).
+                // The run's own text changes afterwards (its buffers go on to
+                // the next file): what was handed over must not; nor the
+                // bytes the changes put in, valid during the call only.
                 QByteArray original = files[i].original;
                 QByteArray result = files[i].result;
-                if (i % 2) {
-                    printer.FileChanged(files[i].path, original, result, files[i].changes);
-                } else {
-                    std::vector<QByteArrayView> inserted;
-                    for (const TTextChange& c : files[i].changes)
-                        inserted.push_back(QByteArrayView(result).sliced(c.newStart, c.newEnd - c.newStart));
-                    printer.ChangesNoted({files[i].path, original, files[i].changes, inserted, result.size(), 1});
-                }
+                printer.ChangesNoted(
+                    {files[i].path, original, files[i].changes, Inserted(files[i].changes, result), result.size(), 1});
                 original.fill('#');
                 result.fill('#');
                 if (i + 1 == half) {
@@ -164,8 +166,10 @@ private Q_SLOTS:
         {
             DiffPrinter printer(false, out, 1);
             printer.StopOnFailure(&cancel, &stop);
-            for (const Changed& file : files)
-                printer.FileChanged(file.path, file.original, file.result, file.changes);
+            for (const Changed& file : files) {
+                printer.ChangesNoted({file.path, file.original, file.changes, Inserted(file.changes, file.result),
+                                      file.result.size(), 1});
+            }
             printer.Drain();
             QCOMPARE(printer.Error(), error);
             QVERIFY(cancel);
