@@ -4,8 +4,8 @@
 #   bench/window_vs_tess32.sh [TABLE] [FILES] [MEGABYTES] [WORK_DIR]
 # TABLE is one of make_corpus's tables (rows10 by default). The window runs
 # offscreen; set QT_QPA_PLATFORM=xcb under xvfb-run (or a desktop) to draw
-# it for real. Prints the seconds of each run and, for the window, the
-# longest time its event loop was held up.
+# it for real. Prints the seconds of each run, wall and CPU, and, for the
+# window, the longest time its event loop was held up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 table=${1:-rows10}
@@ -31,10 +31,12 @@ for mode in preview go; do
     extra=()
     [ "$mode" = preview ] && extra=(--preview)
     fresh
-    start=$(date +%s.%N)
-    build/src/cli/tess32 apply "${extra[@]}" "$work/$table.rpl" "$work/window-run" >/dev/null 2>&1 || true
-    end=$(date +%s.%N)
-    printf 'tess32  %-8s %6.2f s\n' "$mode" "$(awk -v s="$start" -v e="$end" 'BEGIN { print e - s }')"
+    # The CPU time beside the wall time: on a shared machine it is
+    # disturbed less by the others' work.
+    /usr/bin/time -o "$work/time.txt" -f '%e %U %S' \
+        build/src/cli/tess32 apply "${extra[@]}" "$work/$table.rpl" "$work/window-run" >/dev/null 2>&1 || true
+    read -r wall user sys <"$work/time.txt"
+    printf 'tess32  %-8s %6.2f s, CPU %.2f s\n' "$mode" "$wall" "$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')"
     fresh
     printf 'window  '
     build/bench/bench_window_run "$work/window-run" "$work/$table.rpl" "$mode"
