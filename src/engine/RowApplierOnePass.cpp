@@ -19,24 +19,32 @@ bool WordByte(char c)
     return IsWordByte(static_cast<unsigned char>(c));
 }
 
-// In order of start; a radix sort where there are many (the starts of a
-// large file are below 2^32 here).
+// In order of start, the order of each row's own; a radix sort where there
+// are more than a few, of as many digits as the largest start needs (the
+// starts of a large file are below 2^32 here), smaller digits for fewer
+// items, whose counts would cost more than they sort.
 template <typename Item>
 void SortByStart(std::vector<Item>& items, std::vector<Item>& buffer)
 {
-    if (items.size() < 512) {
+    if (items.size() < 48) {
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.start < b.start; });
         return;
     }
+    const int digitBits = items.size() < 4096 ? 8 : 11;
+    const size_t digits = size_t(1) << digitBits;
+    uint64_t largest = 0;
+    for (const Item& item : items)
+        largest = std::max(largest, uint64_t(item.start));
     buffer.resize(items.size());
-    for (int shift = 0; shift < 32; shift += 11) {
-        size_t counts[2049] = {};
+    size_t counts[(1 << 11) + 1];
+    for (int shift = 0; shift < 32 && (largest >> shift) != 0; shift += digitBits) {
+        std::fill_n(counts, digits + 1, size_t(0));
         for (const Item& item : items)
-            ++counts[((uint64_t(item.start) >> shift) & 2047) + 1];
-        for (size_t digit = 1; digit < 2049; ++digit)
+            ++counts[((uint64_t(item.start) >> shift) & (digits - 1)) + 1];
+        for (size_t digit = 1; digit <= digits; ++digit)
             counts[digit] += counts[digit - 1];
         for (const Item& item : items)
-            buffer[counts[(uint64_t(item.start) >> shift) & 2047]++] = item;
+            buffer[counts[(uint64_t(item.start) >> shift) & (digits - 1)]++] = item;
         items.swap(buffer);
     }
 }

@@ -720,9 +720,21 @@ private Q_SLOTS:
         QCOMPARE(members([&](char c) { return touch.After(c); }), after);
     }
 
-    // Many replacements of several rows in one pass come out in text order.
+    // Many replacements of several rows in one pass come out in text order,
+    // however many there are and however far into the text.
+    void manyReplacementsInOnePass_data()
+    {
+        QTest::addColumn<int>("units");
+        QTest::addColumn<int>("lead"); // bytes before the first
+        QTest::newRow("a few dozen") << 40 << 0;
+        QTest::newRow("thousands, far into the text") << 1500 << 40000;
+        QTest::newRow("ten thousand") << 6000 << 0;
+    }
+
     void manyReplacementsInOnePass()
     {
+        QFETCH(int, units);
+        QFETCH(int, lead);
         Fixture with;
         Fixture without;
         with.applier.SetPrefilterThreshold(0);
@@ -732,12 +744,12 @@ private Q_SLOTS:
             f->AddRow("cat", "22");
             f->AddRow("cow", "");
         }
-        QByteArray text;
-        for (int i = 0; i < 6000; ++i) // sparse enough for their positions to be kept
+        QByteArray text(lead, '.');
+        for (int i = 0; i < units; ++i) // sparse enough for their positions to be kept
             text += i % 3 ? "cat dog-........................................" : "cow cat ";
         const QByteArray expected = without.Apply(text);
         QCOMPARE(with.Apply(text), expected);
-        QVERIFY(expected.startsWith(" 22 22 1-....."));
+        QVERIFY(expected.mid(lead).startsWith(" 22 22 1-....."));
     }
 
     // Too many occurrences to keep, at the start or after a row multiplied
