@@ -413,13 +413,17 @@ TReadAhead::CopyMaker TFileProcessor::BackupCopies(const TFileOptions& options)
     };
 }
 
-bool TFileProcessor::TakeAhead(const QString& path, int* mode)
+bool TFileProcessor::TakeAhead(const QString& path, TPathStatus* status)
 {
     m_aheadPath.clear();
     if (!m_readAhead || !m_readAhead->Take(path, &m_ahead))
         return false;
     m_aheadPath = path;
-    *mode = m_ahead.mode;
+    status->isDirectory = false;
+    status->isFile = true;
+    status->mode = m_ahead.mode;
+    status->device = m_ahead.stamp.device;
+    status->inode = m_ahead.stamp.inode;
     return true;
 }
 

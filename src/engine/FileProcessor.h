@@ -5,6 +5,7 @@
 #include "engine/RunRecord.h"
 #include "engine/TextChanges.h"
 #include "system/FileIo.h"
+#include "system/PathStatus.h"
 #include "system/WriteJournal.h"
 
 #include <QByteArray>
@@ -54,9 +55,10 @@ public:
     // copies its backups are made from, of the files likely to change.
     static TReadAhead::CopyMaker BackupCopies(const TFileOptions& options);
     // Takes the file at path from the read-ahead, for ProcessFile to work on
-    // next, and gives its permission bits as they were when it was read;
-    // false when it was not read ahead.
-    bool TakeAhead(const QString& path, int* mode);
+    // next, and tells what the file was when it was read (a regular file,
+    // its permission bits, which file it is); false when it was not read
+    // ahead.
+    bool TakeAhead(const QString& path, TPathStatus* status);
     // Each file written is recorded there first (null: no journal).
     void SetRunJournal(TRunJournal* journal) { m_runJournal = journal; }
     // Each file replaced in (by a preview: that would be) is shown to the

@@ -345,22 +345,26 @@ void TReplaceOperation::WalkNode(TTreeNode* node, const QString& path)
             m_tree.Select(child);
             const QString filePath = path + child->Name();
             // One look at the disk per file: is it there, a folder, its mode,
-            // which file it is.
+            // which file it is. For a file read ahead, its read was that look.
             TPathStatus status;
             const bool isFile = child->HasData() && child->Kind() == nkFile;
             int mode = -1;
             int lookError = 0;
             bool exists = false;
             if (isFile) {
-                const bool ahead = m_processor->TakeAhead(filePath, &mode);
-                exists = LookUpPath(filePath, &status, &lookError);
-                // A file that may not be looked at (a folder on its way
-                // without search permission) is there: the attribute
-                // question gives the real error.
-                if (!exists && lookError != ENOENT && lookError != ENOTDIR)
+                if (m_processor->TakeAhead(filePath, &status)) {
                     exists = true;
-                else if (exists && !ahead)
                     mode = status.mode;
+                } else {
+                    exists = LookUpPath(filePath, &status, &lookError);
+                    // A file that may not be looked at (a folder on its way
+                    // without search permission) is there: the attribute
+                    // question gives the real error.
+                    if (!exists && lookError != ENOENT && lookError != ENOTDIR)
+                        exists = true;
+                    else if (exists)
+                        mode = status.mode;
+                }
             }
             if (isFile && !(exists && status.isDirectory)) {
                 m_state.pendingFileLine = "  replacing in "
