@@ -184,6 +184,18 @@ int RunApply(const QStringList& args)
     const bool anyRowApplies = AnyRowApplies(work.table);
     TReplaceOperation operation(work.OperationOptions(), work.table, work.tree, session.host, work.log, work.flags);
     watcher.Follow(operation.State());
+    // The listing goes out file by file: the end of a run of many files
+    // does not wait for it.
+    const bool listed = !a.json && !a.diff;
+    if (listed) {
+        // On the terminal of the progress line, a line goes below it.
+        const bool sameTerminal = StandardOutputIsTerminal();
+        watcher.ListAsTheRunGoes([sameTerminal](const QString& path, qint64 found, qint64 replaced) {
+            if (sameTerminal)
+                ProgressLine::Clear();
+            Print(ListingLine(path, found, replaced));
+        });
+    }
     std::optional<DiffPrinter> diff;
     if (a.diff) {
         diff.emplace(a.colour == QLatin1String("always") || (a.colour == QLatin1String("auto") && diffShown));
@@ -193,6 +205,7 @@ int RunApply(const QStringList& args)
         session.host.beforeSaying = [&diff] { diff->Drain(); };
     }
     const bool valid = operation.RunCommand(a.preview);
+    watcher.RunEnded();
     work.log.Close();
     // The diffs are all out before the totals, which follow them.
     int diffError = 0;
@@ -218,13 +231,12 @@ int RunApply(const QStringList& args)
         if (!anyRowApplies && !work.tree.IsEmpty())
             PrintError("nothing to do: every row of the table is disabled or empty");
     }
-    const QList<FileOutcome> files = watcher.Outcomes(a.preview);
     if (a.json)
-        Print(ApplyJson(files, work.table, state, a.preview, session.host.Messages(), code));
+        Print(ApplyJson(watcher.Outcomes(a.preview), work.table, state, a.preview, session.host.Messages(), code));
     else if (valid && a.diff)
         std::fputs(TotalsLine(state).constData(), stderr); // stdout holds the diff alone
     else if (valid)
-        Print(ApplyListing(files, state));
+        Print(TotalsLine(state));
     std::fflush(stdout);
     for (const TFileFailure& failure : state.failures)
         PrintError("skipped " + EscapedPath(failure.path) + ": " + EscapeControlBytes(failure.reason.toLocal8Bit()));

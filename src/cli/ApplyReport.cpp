@@ -62,16 +62,10 @@ QByteArray ApplyJson(const QList<FileOutcome>& files, const TReplTable& table, c
     return QJsonDocument(report).toJson(QJsonDocument::Compact) + "\n";
 }
 
-QByteArray ApplyListing(const QList<FileOutcome>& files, const TOperationState& state)
+QByteArray ListingLine(const QString& path, qint64 found, qint64 replaced)
 {
-    QByteArray out;
-    for (const FileOutcome& file : files) {
-        if (file.found > 0) {
-            out += ShownName(file.path) + ": " + QByteArray::number(file.found) + " found, "
-                   + QByteArray::number(file.replaced) + " replaced\n";
-        }
-    }
-    return out + TotalsLine(state);
+    return ShownName(path) + ": " + QByteArray::number(found) + " found, " + QByteArray::number(replaced)
+           + " replaced\n";
 }
 
 QByteArray TotalsLine(const TOperationState& state)

@@ -16,9 +16,9 @@ struct TOperationState;
 QByteArray ApplyJson(const QList<FileOutcome>& files, const TReplTable& table, const TOperationState& state,
                      bool preview, const QList<TerminalHost::Message>& messages, int exitCode);
 
-// The listing of a run: one line for each file where something was found.
+// The line of the listing of a run for a file where something was found.
 // Names are escaped so that one line is one file.
-QByteArray ApplyListing(const QList<FileOutcome>& files, const TOperationState& state);
+QByteArray ListingLine(const QString& path, qint64 found, qint64 replaced);
 // Its last line, the totals.
 QByteArray TotalsLine(const TOperationState& state);
 

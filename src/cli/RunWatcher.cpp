@@ -26,13 +26,30 @@ void RunWatcher::NodeSelected(TTreeNode* node)
         Span& span = m_spans[m_current];
         span.endMessage = now;
         span.failedAfter = failed;
+        Done(m_current, span);
     }
     m_current = node;
     if (!node)
         return;
-    m_spans[node] = {now, -1, failed, -1};
+    // A node turned to again keeps its place in the listing.
+    Span& span = m_spans[node];
+    span = {now, -1, failed, -1, span.listed};
     if (m_progress && node->HasData() && node->Kind() == nkFile)
         m_progress->FileStarted(m_tree.GetCompletePath(node));
+}
+
+void RunWatcher::RunEnded()
+{
+    if (m_current)
+        Done(m_current, m_spans[m_current]);
+}
+
+void RunWatcher::Done(const TTreeNode* node, Span& span)
+{
+    if (!m_listing || span.listed || !node->HasData() || node->Kind() != nkFile || node->FoundCount() <= 0)
+        return;
+    span.listed = true;
+    m_listing(m_tree.GetCompletePath(node), node->FoundCount(), node->ReplacedCount());
 }
 
 QList<FileOutcome> RunWatcher::Outcomes(bool preview) const

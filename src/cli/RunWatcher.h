@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace tess {
@@ -42,6 +43,14 @@ public:
     // reach (it was stopped) are skipped.
     QList<FileOutcome> Outcomes(bool preview) const;
 
+    // Each file where something was found is given to listing as soon as
+    // the run is done with it (when it turns to the next node), so that
+    // its line need not wait for the end of the run.
+    using Listing = std::function<void(const QString& path, qint64 found, qint64 replaced)>;
+    void ListAsTheRunGoes(Listing listing) { m_listing = std::move(listing); }
+    // The run has ended: the node it turned to last is done too.
+    void RunEnded();
+
     void NodeSelected(TTreeNode* node) override;
     void NodeAboutToBeInserted(TTreeNode*, int) override {}
     void NodeInserted() override {}
@@ -66,10 +75,14 @@ private:
         qsizetype endMessage = -1;
         qint64 failedBefore = 0;
         qint64 failedAfter = -1;
+        bool listed = false;
     };
+    // The run is done with node: its line goes to the listing.
+    void Done(const TTreeNode* node, Span& span);
     QHash<const TTreeNode*, Span> m_spans;
     const TTreeNode* m_current = nullptr;
     const TOperationState* m_state = nullptr;
+    Listing m_listing;
 };
 
 } // namespace tess
