@@ -264,6 +264,8 @@ bool TPatternScanner::Scan(QByteArrayView text, qsizetype base, std::vector<Occu
     }
     if (m_firstOnly && Count() <= kMostSearchedAlone)
         return ScanFirst(text, base, out, limit, zeroByte);
+    if (Count() <= kMostSearchedEach)
+        return ScanEach(text, base, out, limit, zeroByte);
     if (!m_prepared)
         Prepare();
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
@@ -325,6 +327,32 @@ bool TPatternScanner::Scan(QByteArrayView text, qsizetype base, std::vector<Occu
             }
         }
     }
+    return true;
+}
+
+bool TPatternScanner::ScanEach(QByteArrayView text, qsizetype base, std::vector<Occurrence>& out, size_t limit,
+                               bool* zeroByte) const
+{
+    const size_t first = out.size();
+    for (int pattern = 0; pattern < Count(); ++pattern) {
+        const size_t offset = m_offsets[size_t(pattern)];
+        const QByteArrayView exact(m_original.data() + offset, m_lengths[size_t(pattern)]);
+        const QByteArrayView folded(reinterpret_cast<const char*>(m_bytes.data() + offset), exact.size());
+        const size_t from = out.size();
+        for (qsizetype at = 0;; ++at) {
+            at = Exact(pattern) ? FindBytes(text, exact, at) : FindBytesFolded(text, folded, at);
+            if (at < 0)
+                break;
+            if (out.size() >= limit)
+                return false;
+            out.push_back({uint32_t(base + at), int32_t(pattern)});
+        }
+        // Each pattern's starts ascend: the patterns before it are merged in.
+        std::inplace_merge(out.begin() + qsizetype(first), out.begin() + qsizetype(from), out.end(),
+                           [](const Occurrence& a, const Occurrence& b) { return a.start < b.start; });
+    }
+    if (zeroByte)
+        *zeroByte = text.contains('\0');
     return true;
 }
 

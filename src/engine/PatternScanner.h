@@ -132,7 +132,12 @@ private:
                qsizetype start, std::vector<Occurrence>& out, size_t limit) const;
     bool ScanFirst(QByteArrayView text, qsizetype base, std::vector<Occurrence>& out, size_t limit,
                    bool* zeroByte) const;
+    // Every occurrence, each pattern searched on its own: for a few patterns
+    // their searches cost less than the pass that looks at every position.
+    bool ScanEach(QByteArrayView text, qsizetype base, std::vector<Occurrence>& out, size_t limit,
+                  bool* zeroByte) const;
     static constexpr int kMostSearchedAlone = 16;
+    static constexpr int kMostSearchedEach = 3;
     static uint32_t Mix(uint32_t key) { return key * 0x9E3779B1u; }
     static constexpr int kBytemapBits = 16;
 

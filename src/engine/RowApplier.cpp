@@ -84,13 +84,9 @@ void TRowApplier::Apply(QByteArray text, TScanResult* scanned, QByteArray* resul
         ApplyRegex(text, scanned, built, size);
         return;
     }
-    // Few rows search for themselves, unless another thread has already
-    // found their sources.
-    bool planned = m_usePrefilter && m_table.DataRowCount() >= m_prefilterThreshold;
-    if (!planned && m_usePrefilter && scanned && scanned->scanner && scanned->complete) {
-        PlanRows();
-        planned = scanned->scanner == m_scanner;
-    }
+    // Any number of rows goes from the positions of their sources: the scan
+    // searches a few sources each on its own, as the rows would.
+    const bool planned = m_usePrefilter && m_table.DataRowCount() > 0;
     bool positions = false;
     if (planned) {
         PlanRows();

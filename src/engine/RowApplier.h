@@ -42,9 +42,9 @@ public:
     // Valid for the files until the table's sources change.
     std::shared_ptr<const TPatternScanner> ScannerForFiles();
     // Scans text with the applier's scanner ahead of the rows, looking for
-    // zero bytes on the way: false (nothing found) when the rows are few
-    // enough to search for themselves; zeroByte is known only when the scan
-    // was complete.
+    // zero bytes on the way: false (nothing found) when the rows search for
+    // themselves (the one pass is off, or the text too large); zeroByte is
+    // known only when the scan was complete.
     bool ScanFile(const QByteArray& text, TScanResult* scanned, bool* zeroByte);
     // With candidates, the row takes its occurrences from there (every start
     // of its source in text, folded, ascending) instead of searching. With
@@ -53,13 +53,11 @@ public:
     QByteArray ApplyRow(const QByteArray& text, int row, const std::vector<qsizetype>* candidates = nullptr,
                         qsizetype* resultSize = nullptr);
 
-    // From a number of rows on, one pass over the text finds the sources of
-    // all rows, and each row works from the positions of its own; rows whose
-    // source is absent cost nothing. The results are the same either way.
-    // Off only for tests that compare both ways.
+    // One pass over the text finds the sources of all rows, and each row
+    // works from the positions of its own; rows whose source is absent cost
+    // nothing. The results are the same either way. Off only for tests that
+    // compare both ways.
     void SetPrefilterEnabled(bool enabled) { m_usePrefilter = enabled; }
-    // The number of rows from which the one pass is made (tests lower it).
-    void SetPrefilterThreshold(int rows) { m_prefilterThreshold = rows; }
     // The size from which plain rows go over a text piece by piece, each
     // reading the one before it, instead of each making a whole copy, and
     // the size of a piece (tests lower both).
@@ -155,7 +153,6 @@ private:
     RunFlags& m_flags;
     Host& m_host;
     bool m_usePrefilter = true;
-    int m_prefilterThreshold = 24; // with fewer rows their own searches cost less
     qsizetype m_streamingFrom = qsizetype(64) << 20;
     // Large enough that a row's search runs at full speed, small enough to
     // stay in the cache from one row to the next.

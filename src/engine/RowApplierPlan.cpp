@@ -166,7 +166,7 @@ bool TRowApplier::ScanFile(const QByteArray& text, TScanResult* scanned, bool* z
                                                 TPatternScanner::OccurrenceLimit(text.size()), zeroByte);
         return true;
     }
-    if (!m_usePrefilter || m_table.DataRowCount() < m_prefilterThreshold || text.size() >= qsizetype(UINT32_MAX))
+    if (!m_usePrefilter || m_table.DataRowCount() == 0 || text.size() >= qsizetype(UINT32_MAX))
         return false;
     PlanRows();
     scanned->scanner = m_scanner;

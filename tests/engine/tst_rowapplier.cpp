@@ -352,8 +352,6 @@ private Q_SLOTS:
             // Each row reading the one before it in pieces, cut anywhere.
             Fixture streamed;
             Fixture countingStreamed;
-            with.applier.SetPrefilterThreshold(0);
-            counting.applier.SetPrefilterThreshold(0);
             without.applier.SetPrefilterEnabled(false);
             countingByRows.applier.SetPrefilterEnabled(false);
             for (Fixture* f : {&streamed, &countingStreamed}) {
@@ -514,7 +512,6 @@ private Q_SLOTS:
     void tableChangesBetweenFilesAreSeen()
     {
         Fixture f;
-        f.applier.SetPrefilterThreshold(0);
         f.AddRow("cat", "dog");
         f.AddRow("cow", "pig");
         QCOMPARE(f.Apply("cat cow"), QByteArray("dog pig"));
@@ -547,7 +544,6 @@ private Q_SLOTS:
     void caseRuleChangesBetweenFilesAreSeen()
     {
         Fixture f;
-        f.applier.SetPrefilterThreshold(0);
         f.AddRow("cat", "dog").CaseSensitive = true;
         QCOMPARE(f.Apply("Cat cat"), QByteArray("Cat dog"));
         f.table.Row(1).CaseSensitive = false;
@@ -612,7 +608,6 @@ private Q_SLOTS:
         QFETCH(QByteArray, caseSensitive);
         Fixture with;
         Fixture without;
-        with.applier.SetPrefilterThreshold(0);
         without.applier.SetPrefilterEnabled(false);
         for (Fixture* f : {&with, &without}) {
             f->options.wholeWords = wholeWords;
@@ -630,7 +625,6 @@ private Q_SLOTS:
     void occurrencesFoundAhead()
     {
         Fixture f;
-        f.applier.SetPrefilterThreshold(0);
         f.AddRow("cat", "dog");
         f.AddRow("dog", "cow");
         const QByteArray text("cat dog cat");
@@ -737,7 +731,6 @@ private Q_SLOTS:
         QFETCH(int, lead);
         Fixture with;
         Fixture without;
-        with.applier.SetPrefilterThreshold(0);
         without.applier.SetPrefilterEnabled(false);
         for (Fixture* f : {&with, &without}) {
             f->AddRow("dog", "1");
@@ -768,7 +761,6 @@ private Q_SLOTS:
         QFETCH(int, count);
         Fixture with;
         Fixture without;
-        with.applier.SetPrefilterThreshold(0);
         without.applier.SetPrefilterEnabled(false);
         for (Fixture* f : {&with, &without}) {
             f->AddRow("b", "aa");

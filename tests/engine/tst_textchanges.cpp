@@ -257,9 +257,7 @@ private Q_SLOTS:
             Fixture f;     // the changes noted
             Fixture plain; // the same rows without, for the result
             for (Fixture* x : {&f, &plain}) {
-                if (way == int(Way::OnePassTried))
-                    x->applier.SetPrefilterThreshold(0);
-                else
+                if (way != int(Way::OnePassTried))
                     x->applier.SetPrefilterEnabled(false);
                 if (way == int(Way::Streamed))
                     x->applier.SetStreaming(0, 7);
