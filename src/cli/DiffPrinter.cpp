@@ -19,6 +19,23 @@ namespace {
 // no file waits): small files' diffs do not take a write each.
 constexpr qsizetype kWriteBytes = qsizetype(256) << 10;
 
+// Room a copy may write past its bytes (see CopyBytes).
+constexpr qsizetype kCopySlack = 32;
+
+// Copies count bytes from from, which may be read up to fromEnd, to to,
+// which has kCopySlack bytes of room past them; returns where they end.
+// Most pieces of a text of many changes are a few bytes long: those are
+// copied as one block of the slack's size, without a call or a branch on
+// their length.
+inline char* CopyBytes(char* to, const char* from, qsizetype count, const char* fromEnd)
+{
+    if (count <= kCopySlack && fromEnd - from >= kCopySlack)
+        std::memcpy(to, from, size_t(kCopySlack));
+    else
+        std::memcpy(to, from, size_t(count));
+    return to + count;
+}
+
 // The result of original: the bytes between its changes as they are, each
 // change's put in from inserted. Into out, whose room is kept.
 void MakeResult(const QByteArray& original, const TTextChanges& changes, const QByteArray& inserted,
@@ -27,19 +44,21 @@ void MakeResult(const QByteArray& original, const TTextChanges& changes, const Q
     qsizetype size = original.size();
     for (const TTextChange& c : changes)
         size += (c.newEnd - c.newStart) - (c.oldEnd - c.oldStart);
-    out.resize(size);
+    out.resize(size + kCopySlack);
     char* to = out.data();
     const char* put = inserted.constData();
+    const char* putEnd = put + inserted.size();
+    const char* text = original.constData();
+    const char* textEnd = text + original.size();
     qsizetype from = 0;
     for (const TTextChange& c : changes) {
-        std::memcpy(to, original.constData() + from, size_t(c.oldStart - from));
-        to += c.oldStart - from;
-        std::memcpy(to, put, size_t(c.newEnd - c.newStart));
-        to += c.newEnd - c.newStart;
+        to = CopyBytes(to, text + from, c.oldStart - from, textEnd);
+        to = CopyBytes(to, put, c.newEnd - c.newStart, putEnd);
         put += c.newEnd - c.newStart;
         from = c.oldEnd;
     }
-    std::memcpy(to, original.constData() + from, size_t(original.size() - from));
+    std::memcpy(to, text + from, size_t(original.size() - from));
+    out.resize(size);
 }
 
 // A name holding a line break, a tab or another control byte cannot stand
@@ -112,7 +131,10 @@ void DiffPrinter::ChangesNoted(const TFileChanges& noted)
     File file = WithSpareRoom();
     file.path = noted.path;
     file.original = noted.original;
-    file.changes.assign(noted.changes.begin(), noted.changes.end());
+    // Taken, not copied: the run is given the room of one printed before,
+    // as large as its own was, so that it does not grow it change by change.
+    file.changes.reserve(noted.changes.capacity());
+    file.changes.swap(noted.changes);
     // The bytes are the rows' targets, or a result about to go: copied.
     qsizetype size = 0;
     for (const QByteArrayView bytes : noted.inserted)
@@ -156,13 +178,9 @@ void DiffPrinter::Drain()
     m_done.wait(lock, [&] { return m_printed == m_handed || m_error != 0; });
 }
 
-int DiffPrinter::Flush(const QByteArray& more)
+int DiffPrinter::Flush()
 {
-    int error = 0;
-    for (const QByteArray* bytes : {static_cast<const QByteArray*>(&m_pending), &more}) {
-        if (error == 0 && !detail::WriteAll(m_out, bytes->constData(), bytes->size()))
-            error = errno;
-    }
+    const int error = detail::WriteAll(m_out, m_pending.constData(), m_pending.size()) ? 0 : errno;
     m_pending.resize(0);
     return error;
 }
@@ -186,7 +204,7 @@ void DiffPrinter::Print()
             // piece is full.
             if (made > m_printed && m_error == 0) {
                 lock.unlock();
-                error = Flush({});
+                error = Flush();
                 lock.lock();
             } else if (m_ending) {
                 return;
@@ -204,16 +222,13 @@ void DiffPrinter::Print()
             const QByteArray oldName = NameOf(file.path, "a", &below);
             const QByteArray newName = NameOf(file.path, "b", &below);
             MakeResult(file.original, file.changes, file.inserted, m_result);
-            DiffText(oldName, newName, below, file.original, m_result, file.changes, m_colour, m_text);
+            DiffText(oldName, newName, below, file.original, m_result, file.changes, m_colour, m_pending);
             // Its texts are let go of before waiting for the next.
             file.original = {};
             ++made;
-            // A large diff is written as it is, not copied behind the others.
-            const bool full = m_pending.size() + m_text.size() >= kWriteBytes;
+            const bool full = m_pending.size() >= kWriteBytes;
             if (full)
-                error = Flush(m_text);
-            else
-                m_pending += m_text;
+                error = Flush();
             lock.lock();
             // Its room is kept for the files to come, as much of it as may
             // wait in the queue.

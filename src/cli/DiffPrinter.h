@@ -78,9 +78,8 @@ private:
 
     // The printing thread's loop, until the printer ends.
     void Print();
-    // Writes out the diffs made, then more: 0, or errno of the write that
-    // failed.
-    int Flush(const QByteArray& more);
+    // Writes out the diffs made: 0, or errno of the write that failed.
+    int Flush();
     // The name a file is given after --- (side "a") or +++ (side "b"), and
     // whether it is one below the current folder.
     QByteArray NameOf(const QString& path, const char* side, bool* below) const;
@@ -107,7 +106,6 @@ private:
 
     // The printing thread's own.
     QByteArray m_result;  // room for the result of a file
-    QByteArray m_text;    // room for the diff of a file
     QByteArray m_pending; // diffs made and not yet written out (less than a piece)
     std::thread m_thread;
 };

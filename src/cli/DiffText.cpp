@@ -66,16 +66,24 @@ void ToLineBlocks(const QByteArray& original, const QByteArray& result, TTextCha
     for (size_t i = 0; i < changes.size(); ++i) {
         const TTextChange c = changes[i]; // the block written below may take its place
         // Changed lines next to each other make one block: their lines taken
-        // out, then those put in.
-        const qsizetype start = LineStart(original, c.oldStart);
-        if (blocks == 0 || start > changes[blocks - 1].oldEnd)
-            changes[blocks++] = {start, start, start + (c.newStart - c.oldStart), 0};
+        // out, then those put in. A block ends at a line start: a change
+        // that begins no later is in it, its line needs no looking for (a
+        // text of many changes has several on most lines).
+        if (blocks == 0 || c.oldStart > changes[blocks - 1].oldEnd) {
+            const qsizetype start = LineStart(original, c.oldStart);
+            if (blocks == 0 || start > changes[blocks - 1].oldEnd)
+                changes[blocks++] = {start, start, start + (c.newStart - c.oldStart), 0};
+        }
         TTextChange& block = changes[blocks - 1];
         // The change ends at a line end on both sides, or its line goes on
-        // to the next one, the same on both sides until then.
-        qsizetype end = AtLineStart(original, c.oldEnd) && AtLineStart(result, c.newEnd) ? c.oldEnd
-                                                                                       : LineEnd(original, c.oldEnd);
-        end = qMax(end, block.oldEnd);
+        // to the next one, the same on both sides until then; a change
+        // ending within the block leaves the block's end.
+        qsizetype end = block.oldEnd;
+        if (c.oldEnd >= end) {
+            end = AtLineStart(original, c.oldEnd) && AtLineStart(result, c.newEnd) ? c.oldEnd
+                                                                                 : LineEnd(original, c.oldEnd);
+            end = qMax(end, block.oldEnd);
+        }
         block.oldEnd = end;
         block.newEnd = c.newEnd + (end - c.oldEnd);
     }
@@ -94,7 +102,7 @@ qsizetype LinesIn(const QByteArray& text, qsizetype from, qsizetype to)
 // making them.
 class Writer {
 public:
-    Writer(QByteArray& out, bool colour) : m_out(out), m_colour(colour), m_data(out.data()) {}
+    Writer(QByteArray& out, bool colour) : m_out(out), m_colour(colour), m_data(out.data()), m_size(out.size()) {}
     ~Writer() { m_out.resize(m_size); }
 
     void Line(const char* colour, QByteArrayView line)
@@ -186,7 +194,7 @@ private:
     QByteArray& m_out;
     bool m_colour;
     char* m_data;
-    qsizetype m_size = 0;
+    qsizetype m_size;
 };
 
 } // namespace

@@ -12,10 +12,10 @@ namespace tess {
 // and +++ as they are; with gitHeader, a line "diff --git" names them first
 // (then a result left empty is an empty file, not a deleted one). With
 // colour, the terminal's escapes mark the headers and the lines taken out
-// and put in. out is replaced by the diff (empty when nothing differs); its
-// room is kept for the next file. changes are worked on in place (they are
-// left as the stretches of lines the diff shows), so that a file of many
-// changes takes no more room than they do.
+// and put in. The diff is appended to out (nothing when nothing differs):
+// the diffs of many files gather there without copies. changes are worked
+// on in place (they are left as the stretches of lines the diff shows), so
+// that a file of many changes takes no more room than they do.
 void DiffText(const QByteArray& oldName, const QByteArray& newName, bool gitHeader, const QByteArray& original,
               const QByteArray& result, TTextChanges& changes, bool colour, QByteArray& out);
 

@@ -17,8 +17,10 @@ struct TFileChanges {
     const QString& path;
     const QByteArray& original; // the text as read
     // Where the result differs from the original, ascending; none when the
-    // sink kept no more changes (see TChangeSink::KeepsChanges).
-    const TTextChanges& changes;
+    // sink kept no more changes (see TChangeSink::KeepsChanges). A sink may
+    // take them, swapping in room of its own: the run clears them before
+    // the next file, so that many changes are never copied.
+    TTextChanges& changes;
     // The bytes each of the changes put in, in their order; valid during
     // the call only.
     const std::vector<QByteArrayView>& inserted;

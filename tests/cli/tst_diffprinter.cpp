@@ -65,13 +65,12 @@ std::vector<QByteArrayView> Inserted(const TTextChanges& changes, const QByteArr
 // in turn.
 QByteArray Expected(const QList<Changed>& files, qsizetype count, bool colour)
 {
-    QByteArray all, one;
+    QByteArray all;
     const QString folder = QDir::currentPath() + QLatin1Char('/');
     for (qsizetype i = 0; i < count; ++i) {
         const QByteArray name = files[i].path.mid(folder.size()).toUtf8();
         TTextChanges changes = files[i].changes;
-        DiffText("a/" + name, "b/" + name, true, files[i].original, files[i].result, changes, colour, one);
-        all += one;
+        DiffText("a/" + name, "b/" + name, true, files[i].original, files[i].result, changes, colour, all);
     }
     return all;
 }
@@ -112,16 +111,21 @@ private Q_SLOTS:
         const qsizetype half = files.size() / 2;
         {
             DiffPrinter printer(colour, out, queueBytes);
+            TTextChanges changes; // the run's, filled anew for each file
             for (qsizetype i = 0; i < files.size(); ++i) {
                 // The run's own text changes afterwards (its buffers go on to
                 // the next file): what was handed over must not; nor the
                 // bytes the changes put in, valid during the call only.
                 QByteArray original = files[i].original;
                 QByteArray result = files[i].result;
-                printer.ChangesNoted(
-                    {files[i].path, original, files[i].changes, Inserted(files[i].changes, result), result.size(), 1});
+                changes.assign(files[i].changes.begin(), files[i].changes.end());
+                printer.ChangesNoted({files[i].path, original, changes, Inserted(files[i].changes, result),
+                                      result.size(), 1});
                 original.fill('#');
                 result.fill('#');
+                // Nor the room the printer may have left in the changes'
+                // place, which the run fills next.
+                changes.assign(changes.capacity(), TTextChange{0, 1, 0, 1});
                 if (i + 1 == half) {
                     // What is asked on the terminal comes after the diffs of
                     // the files before.
@@ -167,8 +171,9 @@ private Q_SLOTS:
             DiffPrinter printer(false, out, 1);
             printer.StopOnFailure(&cancel, &stop);
             for (const Changed& file : files) {
-                printer.ChangesNoted({file.path, file.original, file.changes, Inserted(file.changes, file.result),
-                                      file.result.size(), 1});
+                TTextChanges changes = file.changes;
+                printer.ChangesNoted(
+                    {file.path, file.original, changes, Inserted(file.changes, file.result), file.result.size(), 1});
             }
             printer.Drain();
             QCOMPARE(printer.Error(), error);
