@@ -223,6 +223,7 @@ private:
     };
     std::vector<Replacement> m_replacements;
     std::vector<Replacement> m_sortBuffer;
+    std::vector<QByteArrayView> m_targets; // by row, of the rows that replaced in the current text
     std::vector<std::pair<size_t, size_t>> m_rowReplacements; // per row that replaced: its part of the above
     struct RowCounts {
         int row;

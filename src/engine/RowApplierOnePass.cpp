@@ -242,9 +242,14 @@ bool TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int gr
     // As ApplyRow: from the left, each occurrence taken whole, the next one
     // looked for after it; here the occurrences are those of the original
     // text that no earlier row replaced a byte of.
+    // Nothing is asked here: whether an occurrence is replaced is known
+    // before the first.
+    const bool replaces = Decide(text, 0, 0, 0, row.Target, false) == Decision::Replace;
     qsizetype rest = 0;
-    for (uint32_t i = m_groupStart[size_t(group)]; i < m_groupStart[size_t(group) + 1]; ++i) {
-        if (ShouldStop())
+    const uint32_t first = m_groupStart[size_t(group)];
+    for (uint32_t i = first; i < m_groupStart[size_t(group) + 1]; ++i) {
+        // A stop is looked for now and then: a row may meet millions.
+        if ((i - first) % 256 == 0 && ShouldStop())
             break;
         const qsizetype start = m_grouped[i];
         const qsizetype end = start + length;
@@ -265,7 +270,7 @@ bool TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int gr
         }
         if (counts) {
             ++m_state.fileFound;
-            if (Decide(text, rest, start, end, row.Target, false) == Decision::Replace) {
+            if (replaces) {
                 ++m_state.fileReplaced;
                 m_replacements.push_back({start, end, rowIndex});
             }
@@ -337,9 +342,16 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
         return false;
     }
     CommitRowCounts();
+    // The targets of the rows that replaced, at hand for each replacement.
+    if (m_targets.size() < size_t(m_table.LastRow()) + 1)
+        m_targets.resize(size_t(m_table.LastRow()) + 1);
+    for (const auto& [first, last] : m_rowReplacements) {
+        const int row = m_replacements[first].row;
+        m_targets[size_t(row)] = std::as_const(m_table).Row(row).Target;
+    }
     qsizetype grown = 0;
     for (const Replacement& r : m_replacements)
-        grown += std::as_const(m_table).Row(r.row).Target.size() - (r.end - r.start);
+        grown += m_targets[size_t(r.row)].size() - (r.end - r.start);
     size = text.size() + grown;
     if (!result && !m_changes)
         return true;
@@ -352,7 +364,7 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
     if (m_changes) {
         qsizetype shift = 0;
         for (const Replacement& r : m_replacements) {
-            const QByteArray& target = std::as_const(m_table).Row(r.row).Target;
+            const QByteArrayView target = m_targets[size_t(r.row)];
             const qsizetype inserted = target.size();
             m_changes->push_back({r.start, r.end, r.start + shift, r.start + shift + inserted});
             if (m_inserted && !result)
@@ -366,7 +378,7 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
     qsizetype copied = 0;
     for (const Replacement& r : m_replacements) {
         out.Append(text.constData() + copied, r.start - copied);
-        out.Append(std::as_const(m_table).Row(r.row).Target);
+        out.Append(m_targets[size_t(r.row)]);
         copied = r.end;
     }
     out.Append(text.constData() + copied, text.size() - copied);
