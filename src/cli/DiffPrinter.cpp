@@ -131,9 +131,7 @@ void DiffPrinter::ChangesNoted(const TFileChanges& noted)
     File file = WithSpareRoom();
     file.path = noted.path;
     file.original = noted.original;
-    // Taken, not copied: the run is given the room of one printed before,
-    // as large as its own was, so that it does not grow it change by change.
-    file.changes.reserve(noted.changes.capacity());
+    // Taken, not copied: the run is given the room of one printed before.
     file.changes.swap(noted.changes);
     // The bytes are the rows' targets, or a result about to go: copied.
     qsizetype size = 0;

@@ -19,25 +19,19 @@ const char* const kRed = "\x1b[31m";
 const char* const kGreen = "\x1b[32m";
 const char* const kReset = "\x1b[m";
 
-// The changes without the bytes they keep at their edges; one that keeps
-// all its bytes is no change. In place: a file of many changes would
-// otherwise take as many again.
-void Tighten(const QByteArray& original, const QByteArray& result, TTextChanges& changes)
+// The change without the bytes it keeps at its edges; false when it keeps
+// all its bytes, which is no change.
+bool Tighten(const QByteArray& original, const QByteArray& result, TTextChange& c)
 {
-    size_t kept = 0;
-    for (TTextChange c : changes) {
-        while (c.oldStart < c.oldEnd && c.newStart < c.newEnd && original[c.oldStart] == result[c.newStart]) {
-            ++c.oldStart;
-            ++c.newStart;
-        }
-        while (c.oldStart < c.oldEnd && c.newStart < c.newEnd && original[c.oldEnd - 1] == result[c.newEnd - 1]) {
-            --c.oldEnd;
-            --c.newEnd;
-        }
-        if (c.oldStart < c.oldEnd || c.newStart < c.newEnd)
-            changes[kept++] = c;
+    while (c.oldStart < c.oldEnd && c.newStart < c.newEnd && original[c.oldStart] == result[c.newStart]) {
+        ++c.oldStart;
+        ++c.newStart;
     }
-    changes.resize(kept);
+    while (c.oldStart < c.oldEnd && c.newStart < c.newEnd && original[c.oldEnd - 1] == result[c.newEnd - 1]) {
+        --c.oldEnd;
+        --c.newEnd;
+    }
+    return c.oldStart < c.oldEnd || c.newStart < c.newEnd;
 }
 
 bool AtLineStart(const QByteArray& text, qsizetype at)
@@ -57,14 +51,17 @@ bool MoreLinesThan(const QByteArray& text, qsizetype from, qsizetype to, int cou
     return false;
 }
 
-// The changes become the stretches of whole lines that hold them, on both
-// sides: the lines between them are the same in both texts. In place, as
-// there are never more blocks than changes.
+// The changes, tightened, become the stretches of whole lines that hold
+// them, on both sides: the lines between them are the same in both texts.
+// In place, as there are never more blocks than changes: a file of many
+// changes would otherwise take as much room again.
 void ToLineBlocks(const QByteArray& original, const QByteArray& result, TTextChanges& changes)
 {
     size_t blocks = 0;
     for (size_t i = 0; i < changes.size(); ++i) {
-        const TTextChange c = changes[i]; // the block written below may take its place
+        TTextChange c = changes[i]; // the block written below may take its place
+        if (!Tighten(original, result, c))
+            continue;
         // Changed lines next to each other make one block: their lines taken
         // out, then those put in. A block ends at a line start: a change
         // that begins no later is in it, its line needs no looking for (a
@@ -202,7 +199,6 @@ private:
 void DiffText(const QByteArray& oldName, const QByteArray& newName, bool gitHeader, const QByteArray& original,
               const QByteArray& result, TTextChanges& changes, bool colour, QByteArray& out)
 {
-    Tighten(original, result, changes);
     ToLineBlocks(original, result, changes);
     const TTextChanges& blocks = changes;
     Writer writer(out, colour);

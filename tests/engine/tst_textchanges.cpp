@@ -317,14 +317,26 @@ private Q_SLOTS:
         QVERIFY(replacedFiles > 200);
     }
 
-    // Line feeds counted eight bytes at a time, from any place to any
-    // place, with bytes that differ from a line feed in one bit only.
+    // Line feeds counted many bytes at a time, from any place to any
+    // place, with bytes that differ from a line feed in one bit only; and
+    // in long stretches of nothing but line feeds, more than a byte counts.
+    void lineFeedsCounted_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("short, mixed") << 300 << QByteArray("\n\x0b\x8a\x0a\x2a\x0e");
+        QTest::newRow("long, mixed") << 20000 << QByteArray("\n\x0b\x8a\x0a\x2a\x0e");
+        QTest::newRow("long, feeds only") << 20000 << QByteArray("\n");
+    }
+
     void lineFeedsCounted()
     {
+        QFETCH(int, size);
+        QFETCH(QByteArray, bytes);
         QRandomGenerator rng(5);
         QByteArray text;
-        for (int i = 0; i < 300; ++i)
-            text += "\n\x0b\x8a\x0a\x2a\x0e"[rng.bounded(6)];
+        for (int i = 0; i < size; ++i)
+            text += bytes[rng.bounded(int(bytes.size()))];
         for (int round = 0; round < 2000; ++round) {
             const qsizetype from = rng.bounded(int(text.size()));
             const qsizetype to = from + rng.bounded(int(text.size() - from) + 1);
