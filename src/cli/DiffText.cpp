@@ -7,6 +7,10 @@
 #include <charconv>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tess {
 
 namespace {
@@ -120,6 +124,17 @@ public:
     {
         const char* data = text.constData();
         colour = m_colour ? colour : nullptr;
+#if defined(__SSE2__)
+        if (!colour) {
+            // In pieces of whole lines, for which room is made at once.
+            while (from < to) {
+                const qsizetype cut = to - from > kPiece ? qMin(LineEnd(text, from + kPiece), to) : to;
+                PlainLines(data + from, data + cut, prefix);
+                from = cut;
+            }
+            return;
+        }
+#endif
         while (from < to) {
             const auto* feed = static_cast<const char*>(std::memchr(data + from, '\n', size_t(to - from)));
             const qsizetype end = feed ? feed - data : to;
@@ -156,6 +171,50 @@ public:
     }
 
 private:
+#if defined(__SSE2__)
+    // Lines without colour are many: a call or two for each would cost more
+    // than the bytes they copy.
+    static constexpr qsizetype kPiece = qsizetype(64) << 10;
+
+    // The lines of [from, to) (not empty), each after prefix, copied sixteen
+    // bytes at a time: a line feed among them ends the copy after it.
+    void PlainLines(const char* from, const char* to, char prefix)
+    {
+        // At most a prefix for each byte, a line feed and the note after a
+        // last line without one, and the sixteen bytes a copy may write.
+        Room(2 * (to - from) + 64);
+        char* out = m_data + m_size;
+        const __m128i feeds = _mm_set1_epi8('\n');
+        *out++ = prefix;
+        while (to - from >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+            const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feeds)));
+            if (mask == 0) {
+                from += 16;
+                out += 16;
+                continue;
+            }
+            const int taken = __builtin_ctz(mask) + 1;
+            from += taken;
+            out += taken;
+            if (from < to)
+                *out++ = prefix;
+        }
+        while (from < to) {
+            const char c = *from++;
+            *out++ = c;
+            if (c == '\n' && from < to)
+                *out++ = prefix;
+        }
+        m_size = out - m_data;
+        if (from[-1] != '\n') {
+            m_data[m_size++] = '\n';
+            Put("\\ No newline at end of file\n");
+        }
+    }
+#endif
+
     void Number(qsizetype value)
     {
         m_size = std::to_chars(m_data + m_size, m_data + m_out.size(), value).ptr - m_data;

@@ -180,6 +180,15 @@ private Q_SLOTS:
         QTest::newRow("names and bytes that are no UTF-8")
             << Files{{"caf\xe9 au lait.txt", "caf\xe9\n"}, {"d\xe9j\xe0/x y", "\xe9t\xe9\n"}}
             << QByteArray("\xe9\te\xcc\x81\n") << none;
+        // Lines of every length from none to past several of the bytes
+        // copied at once, and a last line, without a line feed, longer
+        // than the pieces a diff is written in.
+        QByteArray lengths;
+        for (int i = 0; i < 3000; ++i)
+            lengths += QByteArray(i % 41, 'x') + (i % 7 ? "" : " beta") + "\n";
+        lengths += QByteArray(70000, 'y') + " beta " + QByteArray(100, 'y');
+        QTest::newRow("lines short and long, a long last line")
+            << Files{{"long.txt", lengths}, {"sub/beta.txt", "beta\n"}} << QByteArray("beta\tBETA\n") << none;
         QTest::newRow("replacements that change nothing")
             << Files{{"i.txt", "same\nSame\n"}} << QByteArray("same\tsame\n") << none;
     }
