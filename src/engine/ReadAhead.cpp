@@ -47,8 +47,8 @@ bool TReadAhead::RoomFor(qsizetype index, bool half) const
 void TReadAhead::Drop(Entry& entry)
 {
     if (entry.state == State::Read)
-        m_bytesReady -= entry.file.content.size();
-    entry.file = File{};
+        m_bytesReady -= entry.file->content.size();
+    entry.file.reset();
     entry.state = State::Taken;
 }
 
@@ -100,9 +100,10 @@ bool TReadAhead::WorkOnOneLeft(std::unique_lock<std::mutex>& lock)
     const qsizetype last = qMin(m_next + m_filesAhead, qsizetype(m_entries.size()) - 1);
     for (qsizetype index = last; index > m_next; --index) {
         Entry& entry = m_entries[size_t(index)];
-        if (entry.state != State::Read || !NeedsWork(entry.file))
+        if (entry.state != State::Read || !NeedsWork(*entry.file))
             continue;
-        File file = std::move(entry.file);
+        File file = std::move(*entry.file);
+        entry.file.reset();
         m_bytesReady -= file.content.size();
         entry.state = State::Reading;
         lock.unlock();
@@ -131,10 +132,11 @@ void TReadAhead::Put(qsizetype index, File file, bool read)
         entry.state = State::Taken; // passed over meanwhile
         return;
     }
-    entry.file = std::move(file);
     entry.state = read ? State::Read : State::Failed;
-    if (read)
-        m_bytesReady += entry.file.content.size();
+    if (read) {
+        entry.file = std::make_unique<File>(std::move(file));
+        m_bytesReady += entry.file->content.size();
+    }
 }
 
 void TReadAhead::Run(int reader)
@@ -165,7 +167,7 @@ void TReadAhead::Run(int reader)
                 qsizetype unscanned = 0;
                 for (qsizetype i = m_next; i < index; ++i) {
                     const Entry& e = m_entries[size_t(i)];
-                    unscanned += e.state == State::Read && !e.file.tested ? 1 : 0;
+                    unscanned += e.state == State::Read && !e.file->tested ? 1 : 0;
                 }
                 scan = unscanned >= kScanAhead;
             }
@@ -241,10 +243,10 @@ bool TReadAhead::Take(const QString& path, File* file)
     }
     const bool read = entry.state == State::Read;
     if (read) {
-        m_bytesReady -= entry.file.content.size();
-        *file = std::move(entry.file);
+        m_bytesReady -= entry.file->content.size();
+        *file = std::move(*entry.file);
     }
-    entry.file = File{};
+    entry.file.reset();
     entry.state = State::Taken;
     m_next = index + 1;
     WakeReaders();

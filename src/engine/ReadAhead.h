@@ -80,9 +80,10 @@ private:
     // clang-format off
     enum class State { Waiting, Reading, Read, Failed, Taken };
     // clang-format on
+    // Small while it waits: a run of a million files holds as many.
     struct Entry {
         State state = State::Waiting;
-        File file;
+        std::unique_ptr<File> file; // while read and not taken
     };
     void Run(int reader);
     qsizetype IndexOf(const QString& path);          // on the operation's thread; -1 when not in the list
