@@ -384,11 +384,8 @@ void TFileProcessor::TellSink(const QString& filePath, const QByteArray& content
         return;
     }
     // Go built the result: the bytes each change put in are there.
-    if (noted && !result.isNull()) {
-        m_inserted.clear();
-        for (const TTextChange& c : m_changes)
-            m_inserted.push_back(QByteArrayView(result).sliced(c.newStart, c.newEnd - c.newStart));
-    }
+    if (noted && !result.isNull())
+        InsertedBytes(m_changes, result, m_inserted);
     // A preview leaves the file as it was read; Go's write changed it.
     m_changeSink->ChangesNoted({filePath, content, m_changes, m_inserted, resultSize, m_state.match.fileReplaced,
                                 m_flags.preview && m_stamp.size >= 0 ? &m_stamp : nullptr});

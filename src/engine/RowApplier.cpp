@@ -62,11 +62,8 @@ qsizetype TRowApplier::CountAllRows(QByteArray text, TScanResult* scanned)
     m_countedResult = QByteArray();
     Apply(std::move(text), scanned, nullptr, size);
     // Only the one pass knows what the changes put in without the result.
-    if (m_inserted && m_inserted->size() != m_changes->size()) {
-        m_inserted->clear();
-        for (const TTextChange& c : *m_changes)
-            m_inserted->push_back(QByteArrayView(m_countedResult).sliced(c.newStart, c.newEnd - c.newStart));
-    }
+    if (m_inserted && m_inserted->size() != m_changes->size())
+        InsertedBytes(*m_changes, m_countedResult, *m_inserted);
     return size;
 }
 

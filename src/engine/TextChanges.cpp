@@ -18,6 +18,14 @@ bool Meet(qsizetype start1, qsizetype end1, qsizetype start2, qsizetype end2)
 
 } // namespace
 
+void InsertedBytes(const TTextChanges& changes, QByteArrayView result, std::vector<QByteArrayView>& inserted)
+{
+    inserted.clear();
+    inserted.reserve(changes.size());
+    for (const TTextChange& c : changes)
+        inserted.push_back(result.sliced(c.newStart, c.newEnd - c.newStart));
+}
+
 void ComposeChanges(TTextChanges& changes, const TTextChanges& edits, TTextChanges& scratch)
 {
     if (edits.empty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QtGlobal>
 
 #include <vector>
@@ -14,6 +15,10 @@ struct TTextChange {
     qsizetype oldStart, oldEnd, newStart, newEnd;
 };
 using TTextChanges = std::vector<TTextChange>;
+
+// The bytes each change put into result, in the changes' order (views of
+// result, valid as long as it is).
+void InsertedBytes(const TTextChanges& changes, QByteArrayView result, std::vector<QByteArrayView>& inserted);
 
 // changes lead from a text to a second one, edits from the second to a
 // third: afterwards changes lead from the first to the third. Changes that
