@@ -75,7 +75,10 @@ RewriteOutcome RewriteFile(const QString& path, QByteArrayView content, QByteArr
     }
     // Written over from the start and cut afterwards, never truncated to zero
     // first: on ext4 that makes the close wait for the data to reach the disk.
-    if (WriteAll(fd.get(), content.data(), content.size()) && ::ftruncate(fd.get(), off_t(content.size())) == 0) {
+    // A result at least as long as the file (its size is the one read) leaves
+    // nothing to cut.
+    if (WriteAll(fd.get(), content.data(), content.size())
+        && (content.size() >= read.size || ::ftruncate(fd.get(), off_t(content.size())) == 0)) {
         if (fd.Close())
             return RewriteOutcome::Written;
         Fail(error);

@@ -112,6 +112,13 @@ private Q_SLOTS:
         FileStamp after;
         QVERIFY(StampFile(file, &after));
         QCOMPARE(after.inode, stamp.inode);
+        // Shorter, as long, then longer: each leaves exactly its bytes.
+        for (const QByteArray& next : {QByteArray("ne"), QByteArray("NE"), QByteArray("newer, longer")}) {
+            const QByteArray before = Get(file);
+            QVERIFY(StampFile(file, &stamp));
+            QVERIFY(RewriteFile(file, next, before, stamp) == RewriteOutcome::Written);
+            QCOMPARE(Get(file), next);
+        }
     }
 
     // Another program's change between the read and the write is kept.
