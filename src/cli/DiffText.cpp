@@ -176,29 +176,43 @@ private:
     // than the bytes they copy.
     static constexpr qsizetype kPiece = qsizetype(64) << 10;
 
-    // The lines of [from, to) (not empty), each after prefix, copied sixteen
+    // The lines of [from, to) (not empty), each after prefix, copied 32
     // bytes at a time: a line feed among them ends the copy after it.
     void PlainLines(const char* from, const char* to, char prefix)
     {
         // At most a prefix for each byte, a line feed and the note after a
-        // last line without one, and the sixteen bytes a copy may write.
-        Room(2 * (to - from) + 64);
+        // last line without one, and the 32 bytes a copy may write.
+        Room(2 * (to - from) + 96);
         char* out = m_data + m_size;
         const __m128i feeds = _mm_set1_epi8('\n');
         *out++ = prefix;
-        while (to - from >= 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
-            const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feeds)));
+        while (to - from >= 32) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), high);
+            const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(low, feeds)))
+                                  | unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(high, feeds))) << 16;
             if (mask == 0) {
-                from += 16;
-                out += 16;
+                from += 32;
+                out += 32;
                 continue;
             }
             const int taken = __builtin_ctz(mask) + 1;
             from += taken;
             out += taken;
             if (from < to)
+                *out++ = prefix;
+        }
+        // The last few: sixteen at a time, then one by one.
+        while (to - from >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+            const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feeds)));
+            const int taken = mask == 0 ? 16 : __builtin_ctz(mask) + 1;
+            from += taken;
+            out += taken;
+            if (mask != 0 && from < to)
                 *out++ = prefix;
         }
         while (from < to) {
