@@ -247,10 +247,17 @@ bool TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int gr
     const bool replaces = Decide(text, 0, 0, 0, row.Target, false) == Decision::Replace;
     qsizetype rest = 0;
     const uint32_t first = m_groupStart[size_t(group)];
-    for (uint32_t i = first; i < m_groupStart[size_t(group) + 1]; ++i) {
+    const uint32_t last = m_groupStart[size_t(group) + 1];
+    constexpr uint32_t kFetchAhead = 8;
+    const bool fetchAhead = text.size() > (qsizetype(1) << 20); // a smaller one stays in the cache
+    for (uint32_t i = first; i < last; ++i) {
         // A stop is looked for now and then: a row may meet millions.
         if ((i - first) % 256 == 0 && ShouldStop())
             break;
+        // A row's occurrences are far apart in a large text: the bytes of
+        // one some way ahead are fetched while this one is looked at.
+        if (fetchAhead && i + kFetchAhead < last)
+            __builtin_prefetch(text.constData() + m_grouped[i + kFetchAhead] - 1);
         const qsizetype start = m_grouped[i];
         const qsizetype end = start + length;
         if (start < rest
