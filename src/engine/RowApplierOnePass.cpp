@@ -350,15 +350,17 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
     }
     CommitRowCounts();
     // The targets of the rows that replaced, at hand for each replacement.
+    // A row's replacements all take its source's length: the size grows by
+    // row, not by replacement.
     if (m_targets.size() < size_t(m_table.LastRow()) + 1)
         m_targets.resize(size_t(m_table.LastRow()) + 1);
-    for (const auto& [first, last] : m_rowReplacements) {
-        const int row = m_replacements[first].row;
-        m_targets[size_t(row)] = std::as_const(m_table).Row(row).Target;
-    }
     qsizetype grown = 0;
-    for (const Replacement& r : m_replacements)
-        grown += m_targets[size_t(r.row)].size() - (r.end - r.start);
+    for (const auto& [first, last] : m_rowReplacements) {
+        const Replacement& r = m_replacements[first];
+        const QByteArrayView target = std::as_const(m_table).Row(r.row).Target;
+        m_targets[size_t(r.row)] = target;
+        grown += qsizetype(last - first) * (target.size() - (r.end - r.start));
+    }
     size = text.size() + grown;
     if (!result && !m_changes)
         return true;
