@@ -28,6 +28,8 @@ constexpr qsizetype kBlock = 16384;
 // Bytes readable after the folded text and after the patterns, so that
 // comparisons can read whole words.
 constexpr size_t kPadding = 8;
+// Bytes readable after the folded text: two words from its last start.
+constexpr qsizetype kWordsRead = 16;
 
 // Whether the first count bytes of a and b are equal, reading eight at a time.
 bool EqualBytes(const uint8_t* a, const uint8_t* b, qsizetype count)
@@ -207,8 +209,16 @@ void TPatternScanner::Prepare() const
             if (groups.empty() || groups.back().key != key)
                 groups.push_back({key, uint32_t(table.members.size()), 0});
             ++groups.back().count;
-            table.members.push_back(
-                {m_offsets[size_t(pattern)], m_lengths[size_t(pattern)], pattern, bool(m_exact[size_t(pattern)])});
+            KeyTable::Member member{m_offsets[size_t(pattern)], m_lengths[size_t(pattern)], pattern,
+                                    bool(m_exact[size_t(pattern)]), false, {0, 0}, {0, 0}};
+            member.inWords = member.length <= 16;
+            const char* bytes = member.exact ? m_original.data() + member.offset
+                                             : reinterpret_cast<const char*>(m_bytes.data()) + member.offset;
+            for (int i = 0; member.inWords && i < member.length; ++i) {
+                member.words[i / 8] |= uint64_t(uint8_t(bytes[i])) << (8 * (i % 8));
+                member.masks[i / 8] |= uint64_t(0xFF) << (8 * (i % 8));
+            }
+            table.members.push_back(member);
             if (k < 3) {
                 const uint32_t bit = Mix(key) >> table.bitmapShift;
                 table.bitmap[bit >> 6] |= uint64_t(1) << (bit & 63);
@@ -273,7 +283,10 @@ bool TPatternScanner::Scan(QByteArrayView text, qsizetype base, std::vector<Occu
     // Each block is folded with the bytes a pattern starting in it may reach.
     const qsizetype reach = m_longest - 1;
     thread_local std::vector<uint8_t> block;
-    block.resize(size_t(kBlock + reach + kPadding));
+    // Two words may be read from any start of the block.
+    block.resize(size_t(kBlock + reach + kWordsRead));
+    thread_local std::vector<uint32_t> starts;
+    starts.resize(size_t(kBlock + 4));
     uint8_t* folded = block.data();
     const KeyTable& words = m_tables[3];
     const uint8_t* bytemap = words.bytemap.data();
@@ -284,7 +297,7 @@ bool TPatternScanner::Scan(QByteArrayView text, qsizetype base, std::vector<Occu
         if (FoldInto(bytes + block, folded, std::min(size, end + reach) - block) && zeroByte)
             *zeroByte = true;
         const qsizetype foldedEnd = std::min(size, end + reach) - block;
-        std::fill(folded + foldedEnd, folded + foldedEnd + 8, 0);
+        std::fill(folded + foldedEnd, folded + foldedEnd + kWordsRead, 0);
         auto check = [&](const KeyTable& table, uint32_t key, qsizetype s) {
             return Check(table, key, folded + (s - block), text.data() + s, size - s, base + s, out, limit);
         };
@@ -293,23 +306,31 @@ bool TPatternScanner::Scan(QByteArrayView text, qsizetype base, std::vector<Occu
         if (!m_shortKeys) {
             if (words.empty())
                 continue;
+            // The starts that pass the map are gathered first, four from
+            // one read and without a branch: in a text of common words one
+            // start in ten or so passes, which a branch would mostly guess
+            // wrong.
+            uint32_t* passed = starts.data();
+            size_t count = 0;
             qsizetype s = block;
-            // Four starts from one read; most such steps end at the first test.
             for (; s + 4 <= wordEnd; s += 4) {
                 const uint64_t w = qFromLittleEndian<uint64_t>(folded + (s - block));
-                unsigned hits = unsigned(hit(uint32_t(w)) | hit(uint32_t(w >> 8)) << 1 | hit(uint32_t(w >> 16)) << 2
-                                         | hit(uint32_t(w >> 24)) << 3);
-                for (; hits; hits &= hits - 1) {
-                    const int i = std::countr_zero(hits);
-                    if (!check(words, uint32_t(w >> (8 * i)), s + i))
-                        return false;
-                }
+                const auto at = uint32_t(s - block);
+                passed[count] = at;
+                count += hit(uint32_t(w));
+                passed[count] = at + 1;
+                count += hit(uint32_t(w >> 8));
+                passed[count] = at + 2;
+                count += hit(uint32_t(w >> 16));
+                passed[count] = at + 3;
+                count += hit(uint32_t(w >> 24));
             }
             for (; s < wordEnd; ++s) {
-                const uint32_t key = qFromLittleEndian<uint32_t>(folded + (s - block));
-                if (hit(key) && !check(words, key, s))
-                    return false;
+                passed[count] = uint32_t(s - block);
+                count += hit(qFromLittleEndian<uint32_t>(folded + (s - block)));
             }
+            if (!CheckStarts(passed, count, folded, text, block, base, out, limit))
+                return false;
             continue;
         }
         for (qsizetype s = block; s < end; ++s) {
@@ -327,6 +348,58 @@ bool TPatternScanner::Scan(QByteArrayView text, qsizetype base, std::vector<Occu
             }
         }
     }
+    return true;
+}
+
+bool TPatternScanner::CheckStarts(const uint32_t* starts, size_t count, const uint8_t* folded, QByteArrayView text,
+                                  qsizetype block, qsizetype base, std::vector<Occurrence>& out, size_t limit) const
+{
+    const KeyTable& table = m_tables[3];
+    const size_t mask = table.slots.size() - 1;
+    const qsizetype size = text.size();
+    const auto* original = reinterpret_cast<const uint8_t*>(text.data());
+    // Room for one occurrence per start, and more as keys of several
+    // patterns need it.
+    thread_local std::vector<Occurrence> found;
+    if (found.size() < count)
+        found.resize(count);
+    size_t n = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t at = starts[i];
+        const qsizetype s = block + at;
+        const uint32_t key = qFromLittleEndian<uint32_t>(folded + at);
+        size_t slot = Mix(key) >> table.slotShift;
+        while (table.slots[slot].count && table.slots[slot].key != key)
+            slot = (slot + 1) & mask;
+        const KeyTable::Slot& entry = table.slots[slot];
+        if (!entry.count)
+            continue; // a false hit of the map
+        const KeyTable::Member* member = table.members.data() + entry.first;
+        if (entry.count == 1 && member->inWords && s + kWordsRead <= size) {
+            const uint8_t* bytes = member->exact ? original + s : folded + at;
+            const uint64_t differing = ((qFromLittleEndian<uint64_t>(bytes) ^ member->words[0]) & member->masks[0])
+                                     | ((qFromLittleEndian<uint64_t>(bytes + 8) ^ member->words[1]) & member->masks[1]);
+            found[n] = {uint32_t(base + s), member->pattern};
+            n += differing == 0;
+            continue;
+        }
+        // Several patterns, a long one, or the end of the text near.
+        if (found.size() < n + entry.count + (count - i))
+            found.resize(2 * (n + entry.count + (count - i)));
+        for (const KeyTable::Member* end = member + entry.count; member != end; ++member) {
+            if (member->length > size - s
+                || !EqualBytes(folded + at, m_bytes.data() + member->offset, member->length)
+                || (member->exact
+                    && !SameBytes(text.data() + s, m_original.data() + member->offset, member->length)))
+                continue;
+            found[n++] = {uint32_t(base + s), member->pattern};
+        }
+    }
+    if (out.size() + n > limit) {
+        out.insert(out.end(), found.begin(), found.begin() + qsizetype(limit - std::min(limit, out.size())));
+        return false;
+    }
+    out.insert(out.end(), found.begin(), found.begin() + qsizetype(n));
     return true;
 }
 

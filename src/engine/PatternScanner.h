@@ -118,6 +118,12 @@ private:
             int32_t length;
             int32_t pattern;
             bool exact;
+            // Up to 16 bytes: its bytes (the original ones if exact) as two
+            // words and which of their bytes count, so that a start is
+            // checked by two loads and no branch.
+            bool inWords;
+            uint64_t words[2];
+            uint64_t masks[2];
         };
         std::vector<Slot> slots;
         uint32_t slotShift = 0;
@@ -130,6 +136,11 @@ private:
     // and original the text itself from the start on.
     bool Check(const KeyTable& table, uint32_t key, const uint8_t* folded, const char* original, qsizetype available,
                qsizetype start, std::vector<Occurrence>& out, size_t limit) const;
+    // The starts of a block that passed the map (offsets into the folded
+    // block), checked one after another into out: most with two words
+    // compared and no branch, the rest as Check does.
+    bool CheckStarts(const uint32_t* starts, size_t count, const uint8_t* folded, QByteArrayView text,
+                     qsizetype block, qsizetype base, std::vector<Occurrence>& out, size_t limit) const;
     bool ScanFirst(QByteArrayView text, qsizetype base, std::vector<Occurrence>& out, size_t limit,
                    bool* zeroByte) const;
     // Every occurrence, each pattern searched on its own: for a few patterns

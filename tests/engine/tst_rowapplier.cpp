@@ -431,11 +431,13 @@ private Q_SLOTS:
             TPatternScanner scanner;
             QByteArrayList patterns;
             QHash<QByteArray, bool> exactOnes; // folded -> still exact
-            // Every other round no pattern is shorter than a key.
+            // Every other round no pattern is shorter than a key; some
+            // rounds have patterns longer than two words.
             const int shortest = round % 2 ? 4 : 0;
+            const int longer = round % 4 == 1 ? 21 : 7;
             for (int i = rng.bounded(12); i >= 0; --i) {
                 QByteArray pattern;
-                for (int n = shortest + rng.bounded(7); n > 0; --n)
+                for (int n = shortest + rng.bounded(longer); n > 0; --n)
                     pattern.append("aBc\xff@"[rng.bounded(5)]);
                 const bool exact = rng.bounded(2);
                 const int number = scanner.Add(pattern, exact);
@@ -459,6 +461,13 @@ private Q_SLOTS:
             QByteArray text;
             for (int n = rng.bounded(round % 10 ? 60 : 40000); n > 0; --n)
                 text.append("AbCxaB\xff\xdf@`"[rng.bounded(10)]);
+            // Long patterns occur only where they are put, in one case or
+            // another, and some at the very end.
+            for (int n = patterns.isEmpty() ? 0 : rng.bounded(text.size() / 8 + 3); n > 0; --n) {
+                const QByteArray& pattern = patterns[rng.bounded(int(patterns.size()))];
+                const QByteArray put = rng.bounded(2) ? pattern : pattern.toLower();
+                text.insert(n == 1 ? text.size() : rng.bounded(int(text.size()) + 1), put);
+            }
             if (round % 3 == 0 && !text.isEmpty())
                 text[rng.bounded(int(text.size()))] = '\0';
 
