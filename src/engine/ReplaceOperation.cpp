@@ -237,7 +237,7 @@ bool TReplaceOperation::RunOperation()
             m_host.BeginBusy();
             busy = true;
             m_host.ProcessEvents();
-            m_sinceEvents.start();
+            m_sinceEvents.Start();
 
             // The files are read (and scanned, and their backups' copies
             // written) ahead while the one before is worked on. A file to be
@@ -326,11 +326,11 @@ void TReplaceOperation::KeepResponsive()
 {
     // Often enough for a Cancel click to land and the status bar to follow,
     // seldom enough to cost nothing on a tree of many small files.
-    if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < EventInterval)
+    if (m_sinceEvents.IsValid() && m_sinceEvents.Elapsed() < EventInterval)
         return;
     m_host.RepaintStatus();
     m_host.ProcessEvents();
-    m_sinceEvents.start();
+    m_sinceEvents.Start();
 }
 
 void TReplaceOperation::WalkNode(TTreeNode* node, const QString& path)

@@ -3,8 +3,8 @@
 #include "engine/MatchState.h"
 #include "engine/OperationOptions.h"
 #include "engine/OperationState.h"
+#include "system/CoarseTimer.h"
 
-#include <QElapsedTimer>
 #include <QString>
 
 #include <memory>
@@ -82,7 +82,7 @@ private:
     // The files processed so far, by device and inode.
     std::set<std::pair<quint64, quint64>> m_processed;
     static constexpr int EventInterval = 15; // ms
-    QElapsedTimer m_sinceEvents;
+    TCoarseTimer m_sinceEvents;
 };
 
 } // namespace tess

@@ -172,9 +172,9 @@ void TRowApplier::SetWorkingStatus()
 {
     // Once per row, as long as that is not more often than a screen shows:
     // a table of many rows over many small files would spend its time here.
-    if (m_sinceStatus.isValid() && m_sinceStatus.elapsed() < StatusInterval)
+    if (m_sinceStatus.IsValid() && m_sinceStatus.Elapsed() < StatusInterval)
         return;
-    m_sinceStatus.start();
+    m_sinceStatus.Start();
     m_host.SetStatusText(0, QLatin1String("Still working, (total of ") + QString::number(m_state.fileFound)
                                 + QLatin1String(" occurrence(s) found - ") + QString::number(m_state.fileReplaced)
                                 + QLatin1String(" replaced)"));

@@ -4,9 +4,9 @@
 #include "engine/PatternScanner.h"
 #include "engine/RegexRows.h"
 #include "engine/TextChanges.h"
+#include "system/CoarseTimer.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 
 #include <memory>
 #include <optional>
@@ -105,7 +105,7 @@ private:
     // Once per row and file: the counts so far in the status line.
     void SetWorkingStatus();
     static constexpr int StatusInterval = 15; // ms
-    QElapsedTimer m_sinceStatus;
+    TCoarseTimer m_sinceStatus;
     // Builds the scanner anew when a row's source changed since last time,
     // and finds the rows to apply and whether they can go in one pass.
     void PlanRows();
