@@ -153,6 +153,12 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
         // A read-only file stays read-only but for the open that writes it.
 
         QByteArray content;
+        // What was read ahead goes back to be let go of where it was made.
+        const struct GiveBack {
+            TFileProcessor& processor;
+            QByteArray& content;
+            ~GiveBack() { processor.GiveBackAhead(content); }
+        } giveBack{*this, content};
         bool binary = false;
         int readError = 0;
         if (!ReadFile(filePath, &content, &binary, &readError)) {
@@ -226,7 +232,7 @@ void TFileProcessor::ProcessFile(const QString& filePath, const QString& targetP
         QByteArray result;
         const qsizetype resultSize =
             preview && !(m_changeSink && m_changeSink->NeedsResult())
-                ? m_applier.CountAllRows(m_changeSink ? content : std::move(content), scanned)
+                ? m_applier.CountAllRows(m_changeSink || m_contentAhead ? content : std::move(content), scanned)
                 : (result = m_applier.ApplyAllRows(content, scanned)).size();
         m_host.SetGauge(Host::Gauge::Local, 75);
         if (m_flags.cancelRequested) {
@@ -424,9 +430,19 @@ bool TFileProcessor::TakeAhead(const QString& path, TPathStatus* status)
     return true;
 }
 
+void TFileProcessor::GiveBackAhead(QByteArray& content)
+{
+    if (!m_readAhead)
+        return;
+    m_readAhead->GiveBack(m_contentAhead ? std::move(content) : QByteArray(),
+                          std::move(m_ahead.scanned.occurrences));
+    m_contentAhead = false;
+}
+
 bool TFileProcessor::ReadFile(const QString& filePath, QByteArray* content, bool* binary, int* error)
 {
     m_knownText = false;
+    m_contentAhead = false;
     m_interruptedBackup.clear();
     *binary = false;
     const bool ahead = filePath == m_aheadPath;
@@ -438,6 +454,7 @@ bool TFileProcessor::ReadFile(const QString& filePath, QByteArray* content, bool
     }
     if (ahead) {
         *content = std::move(m_ahead.content);
+        m_contentAhead = true;
         m_knownText = m_ahead.tested && !m_ahead.binary;
         *binary = m_ahead.tested && m_ahead.binary;
         m_stamp = m_ahead.stamp;

@@ -74,6 +74,9 @@ private:
     void TellSink(const QString& filePath, const QByteArray& content, const QByteArray& result, bool noted,
                   qint64 resultSize);
     bool ReadFile(const QString& filePath, QByteArray* content, bool* binary, int* error);
+    // Hands what the read-ahead made for the file back to it: the content
+    // when it was read there, and what its scan found.
+    void GiveBackAhead(QByteArray& content);
     bool PrepareBackup(TBackupMaker& backups, const QString& filePath, const QByteArray& content);
     // The rows' counts before the file, to take back those of a file that
     // is left for its backup.
@@ -121,6 +124,7 @@ private:
     QString m_filePath; // the file being processed
     TReadAhead::File m_ahead;
     bool m_knownText = false; // the read-ahead found no zero byte in it
+    bool m_contentAhead = false; // the content at hand was read there
     TScanResult m_scanned;    // a scan made here, kept for its room
     std::vector<std::pair<qint64, qint64>> m_rowCounts; // found, replaced by row
     FileStamp m_stamp;        // of the file as read

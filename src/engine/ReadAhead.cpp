@@ -10,6 +10,12 @@ constexpr qsizetype kWakeBatch = 8;
 // Files the operation may pass over before a path is looked up by hashing.
 constexpr qsizetype kLookedAtFirst = 4;
 constexpr qsizetype kScanAhead = 4;
+// Room given back and not yet taken by a reader: beyond these, the
+// operation lets go of it itself.
+constexpr size_t kMostSpares = 64;
+// Larger lists of occurrences are let go of: the next files seldom need
+// that much.
+constexpr size_t kLargestSpareOccurrences = 64 * 1024;
 
 } // namespace
 
@@ -125,7 +131,7 @@ bool TReadAhead::WorkOnOneLeft(std::unique_lock<std::mutex>& lock)
     return false;
 }
 
-void TReadAhead::Put(qsizetype index, File file, bool read)
+void TReadAhead::Put(qsizetype index, File file, bool read, std::unique_ptr<File> holder)
 {
     Entry& entry = m_entries[size_t(index)];
     if (index < m_next) {
@@ -134,15 +140,36 @@ void TReadAhead::Put(qsizetype index, File file, bool read)
     }
     entry.state = read ? State::Read : State::Failed;
     if (read) {
-        entry.file = std::make_unique<File>(std::move(file));
+        if (holder) {
+            *holder = std::move(file);
+            entry.file = std::move(holder);
+        } else {
+            entry.file = std::make_unique<File>(std::move(file));
+        }
         m_bytesReady += entry.file->content.size();
     }
+}
+
+TReadAhead::Spare TReadAhead::TakeSpare()
+{
+    Spare spare;
+    auto pop = [](auto& stack, auto& into) {
+        if (!stack.empty()) {
+            into = std::move(stack.back());
+            stack.pop_back();
+        }
+    };
+    pop(m_spares.holders, spare.holder);
+    pop(m_spares.contents, spare.content);
+    pop(m_spares.occurrences, spare.occurrences);
+    return spare;
 }
 
 void TReadAhead::Run(int reader)
 {
     for (qsizetype index = reader; index < qsizetype(m_paths.size()); index += m_readerCount) {
         bool scan = false;
+        Spare spare;
         {
             std::unique_lock lock(m_mutex);
             if (!RoomFor(index, false)) {
@@ -171,8 +198,10 @@ void TReadAhead::Run(int reader)
                 }
                 scan = unscanned >= kScanAhead;
             }
+            spare = TakeSpare();
         }
         File file;
+        file.content = std::move(spare.content);
         bool read = false;
         if (m_forChange) {
             bool zero = false;
@@ -187,10 +216,16 @@ void TReadAhead::Run(int reader)
             read = ReadWholeFile(m_paths[size_t(index)], &file.content, nullptr, m_largestAhead, &file.stamp, true);
             file.mode = file.stamp.mode;
         }
-        if (read && scan && !file.tested)
+        if (read && scan && !file.tested) {
+            file.scanned.occurrences = std::move(spare.occurrences);
+            file.scanned.occurrences.clear();
             Scan(file);
+        }
         std::lock_guard lock(m_mutex);
-        Put(index, std::move(file), read);
+        Put(index, std::move(file), read, std::move(spare.holder));
+        // What was not used goes back for the next file.
+        if (spare.occurrences.capacity() > 0)
+            m_spares.occurrences.push_back(std::move(spare.occurrences));
         // Woken once a few files are there, the operation does not sleep
         // again at the next one.
         if (index >= m_waitingFor + kWakeBatch - 1 || index + m_readerCount >= qsizetype(m_paths.size())
@@ -202,6 +237,17 @@ void TReadAhead::Run(int reader)
     std::unique_lock lock(m_mutex);
     while (WorkOnOneLeft(lock))
         WakeOperation();
+}
+
+void TReadAhead::GiveBack(QByteArray content, std::vector<TPatternScanner::Occurrence> occurrences)
+{
+    // What is not kept is let go of here, after the lock.
+    std::lock_guard lock(m_mutex);
+    if (content.isDetached() && content.capacity() > 0 && m_spares.contents.size() < kMostSpares)
+        m_spares.contents.push_back(std::move(content));
+    if (occurrences.capacity() > 0 && occurrences.capacity() <= kLargestSpareOccurrences
+        && m_spares.occurrences.size() < kMostSpares)
+        m_spares.occurrences.push_back(std::move(occurrences));
 }
 
 qsizetype TReadAhead::IndexOf(const QString& path)
@@ -245,6 +291,9 @@ bool TReadAhead::Take(const QString& path, File* file)
     if (read) {
         m_bytesReady -= entry.file->content.size();
         *file = std::move(*entry.file);
+        // For a reader's next file.
+        if (m_spares.holders.size() < kMostSpares)
+            m_spares.holders.push_back(std::move(entry.file));
     }
     entry.file.reset();
     entry.state = State::Taken;

@@ -75,6 +75,13 @@ public:
     // it itself, and reports what goes wrong. The files before it in the
     // list that were not asked for are dropped.
     bool Take(const QString& path, File* file);
+    // What the operation is done with of a file it took: the readers read
+    // and scan the next files into that room. They then allocate next to
+    // nothing, and the operation frees nothing they allocated: a block
+    // freed on another thread than the one that made it takes the lock of
+    // that thread's heap, and the two threads then wait for each other at
+    // nearly every file.
+    void GiveBack(QByteArray content, std::vector<TPatternScanner::Occurrence> occurrences);
 
 private:
     // clang-format off
@@ -91,7 +98,8 @@ private:
     void Drop(Entry& entry);                         // under the lock
     void WakeReaders();                              // under the lock: those with room again
     void WakeOperation();                            // under the lock: when its file is there
-    void Put(qsizetype index, File file, bool read); // under the lock: a file read (or scanned)
+    // Under the lock: a file read (or scanned), held in holder when given.
+    void Put(qsizetype index, File file, bool read, std::unique_ptr<File> holder = nullptr);
     void Scan(File& file) const;
     bool NeedsWork(const File& file) const; // scanning or a copy
     // Scans the farthest file read and not scanned, if any, for the
@@ -117,6 +125,20 @@ private:
     qsizetype m_bytesReady = 0;              // of the files read and not taken
     qsizetype m_waitingFor = -1;             // the file the operation waits for
     std::vector<qsizetype> m_readerWaitsFor; // per reader, -1 when it does not wait
+    // Room given back, for the next files (under the lock).
+    struct Spares {
+        std::vector<std::unique_ptr<File>> holders; // of files taken
+        std::vector<QByteArray> contents;
+        std::vector<std::vector<TPatternScanner::Occurrence>> occurrences;
+    };
+    Spares m_spares;
+    // One of each, for a reader's next file (under the lock).
+    struct Spare {
+        std::unique_ptr<File> holder;
+        QByteArray content;
+        std::vector<TPatternScanner::Occurrence> occurrences;
+    };
+    Spare TakeSpare();
     bool m_stop = false;
     std::vector<std::thread> m_readers;
 };

@@ -70,6 +70,14 @@ struct ReadRequest {
 // looked at while it is fresh in the cache.
 constexpr qsizetype kZeroCheckPiece = 1 << 20;
 
+// Whether a buffer can take size bytes without growing, and without more
+// than a few times their room lying idle.
+bool FitsWell(const QByteArray& buffer, qsizetype size)
+{
+    constexpr qsizetype kSmall = 64 * 1024;
+    return buffer.isDetached() && buffer.capacity() >= size && buffer.capacity() <= qMax(kSmall, 4 * size);
+}
+
 bool ReadOpen(const QString& path, QByteArray* content, struct stat* info, const ReadRequest& request,
               bool* zeroFound, int* error)
 {
@@ -94,9 +102,14 @@ bool ReadOpen(const QString& path, QByteArray* content, struct stat* info, const
     // One byte more than the size, for the read that finds the end: the
     // buffer grows (and is copied) only when the file grew meanwhile. Read in
     // pieces, a binary file must not have all its pages touched.
-    QByteArray bytes(size + 1, Qt::Uninitialized);
-    if (!inPieces)
-        Prefault(bytes.data(), bytes.size());
+    QByteArray bytes = std::move(*content);
+    if (FitsWell(bytes, size + 1)) {
+        bytes.resize(size + 1); // its pages are there already
+    } else {
+        bytes = QByteArray(size + 1, Qt::Uninitialized);
+        if (!inPieces)
+            Prefault(bytes.data(), bytes.size());
+    }
     qsizetype filled = 0;
     qsizetype checked = 0;
     for (;;) {

@@ -38,6 +38,9 @@ struct FileStamp {
 // upToSize, reading stops at the size the file had when opened (one read
 // less per file); otherwise it goes on to the end, should the file have
 // grown.
+// Both read into the room content already has when it is its own and fits
+// the file well (a buffer handed back for the next file), and into a new
+// buffer otherwise.
 bool ReadWholeFile(const QString& path, QByteArray* content, int* error = nullptr, qint64 largest = -1,
                    FileStamp* stamp = nullptr, bool upToSize = false);
 

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <mutex>
 
@@ -32,10 +33,14 @@ class TestReadAhead : public QObject {
 
     std::vector<QString> MakeFiles(int count, qsizetype size)
     {
+        return MakeFiles(count, [size](int) { return size; });
+    }
+    std::vector<QString> MakeFiles(int count, const std::function<qsizetype(int)>& sizeOf)
+    {
         std::vector<QString> paths;
         for (int n = 0; n < count; ++n) {
             paths.push_back(m_dir.filePath(QStringLiteral("f%1.txt").arg(n)));
-            WriteFile(paths.back(), ContentOf(n, size));
+            WriteFile(paths.back(), ContentOf(n, sizeOf(n)));
         }
         return paths;
     }
@@ -63,6 +68,9 @@ private Q_SLOTS:
         QTest::newRow("files larger than the bytes ahead") << 20 << 30000 << 64 << 10000 << 3;
     }
 
+    // The files grow and shrink, and each one's room is given back for the
+    // next ones: a file read into room a larger one had holds its own bytes
+    // alone.
     void takesEveryFileInTurn()
     {
         QFETCH(int, files);
@@ -70,14 +78,16 @@ private Q_SLOTS:
         QFETCH(int, filesAhead);
         QFETCH(int, bytesAhead);
         QFETCH(int, readers);
-        const std::vector<QString> paths = MakeFiles(files, size);
+        const auto sizeOf = [size](int n) { return qsizetype(size) * (1 + (n * 7) % 5) / 3 + 2; };
+        const std::vector<QString> paths = MakeFiles(files, sizeOf);
         TReadAhead readAhead(paths, nullptr,
                              {.largestFile = 1 << 20, .files = size_t(filesAhead), .bytes = bytesAhead, .readers = readers});
         auto takeAll = std::async(std::launch::async, [&] {
             int right = 0;
             for (int n = 0; n < files; ++n) {
                 TReadAhead::File file;
-                right += readAhead.Take(paths[size_t(n)], &file) && file.content == ContentOf(n, size) ? 1 : 0;
+                right += readAhead.Take(paths[size_t(n)], &file) && file.content == ContentOf(n, sizeOf(n)) ? 1 : 0;
+                readAhead.GiveBack(std::move(file.content), std::move(file.scanned.occurrences));
             }
             return right;
         });
