@@ -60,18 +60,37 @@ void MarkBits(std::vector<uint64_t>& bits, qsizetype from, qsizetype to)
     }
 }
 
-} // namespace
-
-bool TRowApplier::AnyReplaced(qsizetype from, qsizetype to) const
+// Whether any of the bits from..to-1 is set: a stretch of at most 64 bits
+// (any source but a very long one) is read from at most two words at once.
+inline bool AnyMarked(const uint64_t* bits, qsizetype from, qsizetype to)
 {
+    const qsizetype count = to - from;
+    if (count <= 0)
+        return false;
+    if (count <= 64) {
+        const size_t word = size_t(from >> 6);
+        const int shift = int(from & 63);
+        const uint64_t mask = count == 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
+        uint64_t window = bits[word] >> shift;
+        if (shift + count > 64)
+            window |= bits[word + 1] << (64 - shift);
+        return (window & mask) != 0;
+    }
     for (qsizetype at = from; at < to;) {
-        const uint64_t word = m_replacedBits[size_t(at >> 6)] >> (at & 63);
+        const uint64_t word = bits[size_t(at >> 6)] >> (at & 63);
         const qsizetype inWord = qMin<qsizetype>(64 - (at & 63), to - at);
         if (inWord < 64 ? (word & ((uint64_t(1) << inWord) - 1)) : word)
             return true;
         at += inWord;
     }
     return false;
+}
+
+} // namespace
+
+bool TRowApplier::AnyReplaced(qsizetype from, qsizetype to) const
+{
+    return AnyMarked(m_replacedBits.data(), from, to);
 }
 
 const TRowApplier::Replacement& TRowApplier::ReplacementAt(qsizetype at, bool byEnd) const
@@ -248,6 +267,9 @@ bool TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int gr
     qsizetype rest = 0;
     const uint32_t first = m_groupStart[size_t(group)];
     const uint32_t last = m_groupStart[size_t(group) + 1];
+    // Counted here, and into the state once: it is not read meanwhile.
+    qint64 found = 0;
+    const uint64_t* replacedBits = m_replacedBits.data();
     constexpr uint32_t kFetchAhead = 8;
     const bool fetchAhead = text.size() > (qsizetype(1) << 20); // a smaller one stays in the cache
     for (uint32_t i = first; i < last; ++i) {
@@ -262,7 +284,7 @@ bool TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int gr
         const qsizetype end = start + length;
         if (start < rest
             || (checkCase && !SameBytes(text.constData() + start, source.constData(), length))
-            || AnyReplaced(start, end))
+            || AnyMarked(replacedBits, start, end))
             continue;
         bool counts = true;
         if (wholeWords) {
@@ -276,14 +298,15 @@ bool TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int gr
             }
         }
         if (counts) {
-            ++m_state.fileFound;
-            if (replaces) {
-                ++m_state.fileReplaced;
+            ++found;
+            if (replaces)
                 m_replacements.push_back({start, end, rowIndex});
-            }
         }
         rest = end;
     }
+    m_state.fileFound += found;
+    if (replaces)
+        m_state.fileReplaced += found;
     // The row saw its input text throughout; its own replacements count
     // from the next row on.
     for (size_t r = firstReplacement; r < m_replacements.size(); ++r)
