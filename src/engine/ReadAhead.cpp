@@ -15,7 +15,7 @@ constexpr qsizetype kScanAhead = 4;
 constexpr size_t kMostSpares = 64;
 // Larger lists of occurrences are let go of: the next files seldom need
 // that much.
-constexpr size_t kLargestSpareOccurrences = 64 * 1024;
+constexpr size_t kLargestSpareOccurrences = 16 * 1024;
 
 } // namespace
 

@@ -70,12 +70,12 @@ struct ReadRequest {
 // looked at while it is fresh in the cache.
 constexpr qsizetype kZeroCheckPiece = 1 << 20;
 
-// Whether a buffer can take size bytes without growing, and without more
-// than a few times their room lying idle.
+// Whether a buffer can take size bytes without growing, and with at most a
+// quarter of its room lying idle (or a little, for a small file).
 bool FitsWell(const QByteArray& buffer, qsizetype size)
 {
     constexpr qsizetype kSmall = 64 * 1024;
-    return buffer.isDetached() && buffer.capacity() >= size && buffer.capacity() <= qMax(kSmall, 4 * size);
+    return buffer.isDetached() && buffer.capacity() >= size && buffer.capacity() <= qMax(kSmall, size + size / 4);
 }
 
 bool ReadOpen(const QString& path, QByteArray* content, struct stat* info, const ReadRequest& request,
