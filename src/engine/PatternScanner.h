@@ -150,7 +150,10 @@ private:
     static constexpr int kMostSearchedAlone = 16;
     static constexpr int kMostSearchedEach = 3;
     static uint32_t Mix(uint32_t key) { return key * 0x9E3779B1u; }
-    static constexpr int kBytemapBits = 16;
+    // 32 KB: in the first-level cache beside the folded block, where a map
+    // twice the size was slower for any number of keys measured (10 to
+    // 1,745 of them).
+    static constexpr int kBytemapBits = 15;
 
     // The folded patterns one after another, with padding for word reads.
     std::vector<uint8_t> m_bytes;
