@@ -150,9 +150,9 @@ private:
     static constexpr int kMostSearchedAlone = 16;
     static constexpr int kMostSearchedEach = 3;
     static uint32_t Mix(uint32_t key) { return key * 0x9E3779B1u; }
-    // 32 KB: in the first-level cache beside the folded block, where a map
-    // twice the size was slower for any number of keys measured (10 to
-    // 1,745 of them).
+    // 32 KB: a map twice the size, with fewer false hits, was slower for
+    // any number of keys measured (10 to 1,745 of them), its reads leaving
+    // the first-level cache more often.
     static constexpr int kBytemapBits = 15;
 
     // The folded patterns one after another, with padding for word reads.
