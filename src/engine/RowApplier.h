@@ -126,6 +126,8 @@ private:
     // the result is built once. False, with nothing changed, when the text
     // needs the rows applied one after another.
     bool ApplyInOnePass(const QByteArray& text, QByteArray* result, qsizetype& size);
+    // The one pass's result, of size bytes, from its replacements in order.
+    QByteArray BuildResult(const QByteArray& text, qsizetype size);
     void Apply(QByteArray text, TScanResult* scanned, QByteArray* result, qsizetype& size);
     // The rows piece by piece when none asks and none is split: a large
     // text then costs its size and the result's, whatever the number of
@@ -224,6 +226,9 @@ private:
     std::vector<Replacement> m_replacements;
     std::vector<Replacement> m_sortBuffer;
     std::vector<QByteArrayView> m_targets; // by row, of the rows that replaced in the current text
+    std::vector<char> m_paddedTargets;     // the same, each with room after it
+    std::vector<size_t> m_paddedAt;        // by row: where its target is there
+    std::vector<int> m_replacingRows;      // the rows that replaced in the current text
     std::vector<std::pair<size_t, size_t>> m_rowReplacements; // per row that replaced: its part of the above
     struct RowCounts {
         int row;

@@ -2,12 +2,12 @@
 // its source had from the start, and the result is built once.
 #include "engine/RowApplier.h"
 
-#include "engine/ByteBuilder.h"
 #include "engine/ByteSearch.h"
 #include "engine/ReplTable.h"
 #include "engine/WordBytes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace tess {
@@ -378,10 +378,12 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
     if (m_targets.size() < size_t(m_table.LastRow()) + 1)
         m_targets.resize(size_t(m_table.LastRow()) + 1);
     qsizetype grown = 0;
+    m_replacingRows.clear();
     for (const auto& [first, last] : m_rowReplacements) {
         const Replacement& r = m_replacements[first];
         const QByteArrayView target = std::as_const(m_table).Row(r.row).Target;
         m_targets[size_t(r.row)] = target;
+        m_replacingRows.push_back(r.row);
         grown += qsizetype(last - first) * (target.size() - (r.end - r.start));
     }
     size = text.size() + grown;
@@ -406,16 +408,44 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
     }
     if (!result)
         return true;
-    ByteBuilder out(size);
+    *result = BuildResult(text, size);
+    return true;
+}
+
+QByteArray TRowApplier::BuildResult(const QByteArray& text, qsizetype size)
+{
+    // Most pieces (a target, the text between two replacements) are short:
+    // each is copied as kPiece bytes, from a text or a target with that room
+    // after it, into a result with that room after its end, so that their
+    // lengths seldom cost a branch guessed wrong.
+    constexpr qsizetype kPiece = 32;
+    if (m_paddedAt.size() < m_targets.size())
+        m_paddedAt.resize(m_targets.size());
+    m_paddedTargets.clear();
+    for (const int row : m_replacingRows) {
+        const QByteArrayView target = m_targets[size_t(row)];
+        m_paddedAt[size_t(row)] = m_paddedTargets.size();
+        m_paddedTargets.insert(m_paddedTargets.end(), target.begin(), target.end());
+        m_paddedTargets.resize(m_paddedTargets.size() + kPiece);
+    }
+    QByteArray built(size + kPiece, Qt::Uninitialized);
+    char* to = built.data();
+    const char* from = text.constData();
+    const qsizetype end = text.size();
     qsizetype copied = 0;
     for (const Replacement& r : m_replacements) {
-        out.Append(text.constData() + copied, r.start - copied);
-        out.Append(m_targets[size_t(r.row)]);
+        const qsizetype gap = r.start - copied;
+        std::memcpy(to, from + copied, size_t(gap <= kPiece && copied + kPiece <= end ? kPiece : gap));
+        to += gap;
+        const qsizetype length = m_targets[size_t(r.row)].size();
+        const char* target = m_paddedTargets.data() + m_paddedAt[size_t(r.row)];
+        std::memcpy(to, target, size_t(length <= kPiece ? kPiece : length));
+        to += length;
         copied = r.end;
     }
-    out.Append(text.constData() + copied, text.size() - copied);
-    *result = out.Take();
-    return true;
+    std::memcpy(to, from + copied, size_t(end - copied));
+    built.truncate(size);
+    return built;
 }
 
 } // namespace tess

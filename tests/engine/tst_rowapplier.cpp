@@ -317,17 +317,20 @@ private Q_SLOTS:
         // bytes of targetBytes: folded, targets hold sources that a
         // case-sensitive row never meets, and a case-insensitive one does.
         QTest::addColumn<bool>("caseChangedTargets");
+        QTest::addColumn<int>("longestTarget");
         // Targets that make and break sources, with split rows.
-        QTest::newRow("targets like sources") << QByteArray("abAB -\n") << true << 0 << false;
+        QTest::newRow("targets like sources") << QByteArray("abAB -\n") << true << 0 << false << 3;
         // Without split rows the rows try one pass, which must notice when
         // a replacement made or joined an occurrence.
-        QTest::newRow("targets like sources, one pass tried") << QByteArray("abAB -\n") << false << 0 << false;
+        QTest::newRow("targets like sources, one pass tried") << QByteArray("abAB -\n") << false << 0 << false << 3;
         // Targets that can never touch a source: the rows work in one pass.
-        QTest::newRow("targets of other bytes") << QByteArray("XY#") << false << 1 << false;
+        QTest::newRow("targets of other bytes") << QByteArray("XY#") << false << 1 << false << 3;
+        // Targets longer than the pieces the one pass copies at once.
+        QTest::newRow("long targets of other bytes") << QByteArray("XY#") << false << 0 << false << 70;
         // Some of them can, some cannot.
-        QTest::newRow("targets sharing some bytes") << QByteArray("bX-") << false << 0 << false;
-        QTest::newRow("case-changed sources") << QByteArray() << false << 0 << true;
-        QTest::newRow("case-changed sources and more") << QByteArray("_a") << false << 0 << true;
+        QTest::newRow("targets sharing some bytes") << QByteArray("bX-") << false << 0 << false << 3;
+        QTest::newRow("case-changed sources") << QByteArray() << false << 0 << true << 3;
+        QTest::newRow("case-changed sources and more") << QByteArray("_a") << false << 0 << true << 3;
     }
 
     void prefilterChangesNothing()
@@ -336,6 +339,7 @@ private Q_SLOTS:
         QFETCH(bool, splitRows);
         QFETCH(int, shortestTarget);
         QFETCH(bool, caseChangedTargets);
+        QFETCH(int, longestTarget);
         QRandomGenerator rng(99);
         auto random = [&](const QByteArray& alphabet, int min, int max) {
             QByteArray bytes;
@@ -372,7 +376,7 @@ private Q_SLOTS:
             };
             for (int r = 0; r < rows; ++r) {
                 const QByteArray source = caseChangedTargets ? sources[r] : random(alphabet, 0, 3);
-                const QByteArray target = caseChangedTargets ? caseChanged() : random(targetBytes, shortestTarget, 3);
+                const QByteArray target = caseChangedTargets ? caseChanged() : random(targetBytes, shortestTarget, longestTarget);
                 const int flags = rng.bounded(32) & (splitRows ? 31 : ~(4 | 8));
                 const bool disabled = rng.bounded(12) == 0;
                 for (Fixture* f : {&with, &without, &counting, &countingByRows, &streamed, &countingStreamed}) {
