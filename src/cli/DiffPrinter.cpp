@@ -1,6 +1,7 @@
 #include "cli/DiffPrinter.h"
 
 #include "cli/DiffText.h"
+#include "engine/ByteBuilder.h"
 #include "system/Descriptor.h"
 #include "system/FileNames.h"
 
@@ -140,7 +141,7 @@ void DiffPrinter::ChangesNoted(const TFileChanges& noted)
     file.inserted.resize(size);
     char* to = file.inserted.data();
     for (const QByteArrayView bytes : noted.inserted) {
-        std::memcpy(to, bytes.data(), size_t(bytes.size()));
+        CopyShortBytes(to, bytes.data(), bytes.size());
         to += bytes.size();
     }
     file.bytes = noted.original.size() + size + qsizetype(file.changes.size() * sizeof(TTextChange));

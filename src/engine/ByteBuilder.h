@@ -8,6 +8,30 @@
 
 namespace tess {
 
+// Copies count bytes; most pieces a run copies are short (a word, the text
+// between two of them): copied by a few loads and stores that may overlap,
+// not a library call each.
+inline void CopyShortBytes(char* to, const char* from, qsizetype count)
+{
+    const auto copy = [to, from, count](auto word) {
+        decltype(word) first, last;
+        std::memcpy(&first, from, sizeof first);
+        std::memcpy(&last, from + count - qsizetype(sizeof last), sizeof last);
+        std::memcpy(to, &first, sizeof first);
+        std::memcpy(to + count - qsizetype(sizeof last), &last, sizeof last);
+    };
+    if (count > 16)
+        std::memcpy(to, from, size_t(count));
+    else if (count >= 8)
+        copy(uint64_t());
+    else if (count >= 4)
+        copy(uint32_t());
+    else if (count >= 2)
+        copy(uint16_t());
+    else if (count == 1)
+        *to = *from;
+}
+
 // Builds a byte string by appending pieces; cheaper per piece than
 // QByteArray::append, which matters when a row matches every few bytes.
 class ByteBuilder {
@@ -27,7 +51,7 @@ public:
             m_buffer.resize(qMax(m_buffer.size() + m_buffer.size() / 4, m_size + count));
             m_data = m_buffer.data();
         }
-        CopyBytes(m_data + m_size, bytes, count);
+        CopyShortBytes(m_data + m_size, bytes, count);
         m_size += count;
     }
     void Append(QByteArrayView bytes) { Append(bytes.data(), bytes.size()); }
@@ -43,29 +67,6 @@ public:
     }
 
 private:
-    // Most pieces are short (a word, the text between two of them): copied
-    // by a few loads and stores that may overlap, not a library call each.
-    static void CopyBytes(char* to, const char* from, qsizetype count)
-    {
-        const auto copy = [to, from, count](auto word) {
-            decltype(word) first, last;
-            std::memcpy(&first, from, sizeof first);
-            std::memcpy(&last, from + count - qsizetype(sizeof last), sizeof last);
-            std::memcpy(to, &first, sizeof first);
-            std::memcpy(to + count - qsizetype(sizeof last), &last, sizeof last);
-        };
-        if (count > 16)
-            std::memcpy(to, from, size_t(count));
-        else if (count >= 8)
-            copy(uint64_t());
-        else if (count >= 4)
-            copy(uint32_t());
-        else if (count >= 2)
-            copy(uint16_t());
-        else
-            *to = *from;
-    }
-
     QByteArray m_buffer;
     char* m_data = nullptr;
     qsizetype m_size = 0;
