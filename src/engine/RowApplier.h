@@ -219,8 +219,10 @@ private:
     std::vector<uint32_t> m_groupFill;
     std::vector<int> m_patternGroups; // -1 between files
     std::vector<uint64_t> m_replacedBits;
+    // Twelve bytes, for the sort by start: the one pass takes texts shorter
+    // than 4 GiB only.
     struct Replacement {
-        qsizetype start, end;
+        uint32_t start, end;
         int row;
     };
     std::vector<Replacement> m_replacements;

@@ -300,7 +300,7 @@ bool TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int gr
         if (counts) {
             ++found;
             if (replaces)
-                m_replacements.push_back({start, end, rowIndex});
+                m_replacements.push_back({uint32_t(start), uint32_t(end), rowIndex});
         }
         rest = end;
     }
