@@ -19,6 +19,8 @@ namespace {
 // Diffs made are written out in pieces of about this size (or sooner, when
 // no file waits): small files' diffs do not take a write each.
 constexpr qsizetype kWriteBytes = qsizetype(256) << 10;
+// A sleeping printer is woken once this many files wait.
+constexpr size_t kWakeFiles = 8;
 
 // Room a copy may write past its bytes (see CopyBytes).
 constexpr qsizetype kCopySlack = 32;
@@ -146,14 +148,23 @@ void DiffPrinter::ChangesNoted(const TFileChanges& noted)
     }
     file.bytes = noted.original.size() + size + qsizetype(file.changes.size() * sizeof(TTextChange));
     std::unique_lock lock(m_mutex);
-    m_room.wait(lock, [&] { return m_error != 0 || m_queue.empty() || m_queued + file.bytes <= m_queueBytes; });
+    const auto room = [&] { return m_error != 0 || m_queue.empty() || m_queued + file.bytes <= m_queueBytes; };
+    if (!room()) {
+        if (m_printerWaits)
+            m_work.notify_one();
+        m_room.wait(lock, room);
+    }
     if (m_error != 0)
         return;
     m_queued += file.bytes;
     ++m_handed;
     m_queue.push_back(std::move(file));
+    // Each wake costs the run a system call, and the printer a sleep and a
+    // wake: it is woken once a few files wait, or half the queue's bytes.
+    const bool wake = m_printerWaits && (m_queue.size() >= kWakeFiles || 2 * m_queued >= m_queueBytes);
     lock.unlock();
-    m_work.notify_one();
+    if (wake)
+        m_work.notify_one();
 }
 
 DiffPrinter::File DiffPrinter::WithSpareRoom()
@@ -174,6 +185,8 @@ DiffPrinter::File DiffPrinter::WithSpareRoom()
 void DiffPrinter::Drain()
 {
     std::unique_lock lock(m_mutex);
+    if (m_printerWaits)
+        m_work.notify_one();
     m_done.wait(lock, [&] { return m_printed == m_handed || m_error != 0; });
 }
 
@@ -208,7 +221,9 @@ void DiffPrinter::Print()
             } else if (m_ending) {
                 return;
             } else {
-                m_work.wait(lock, [&] { return !m_queue.empty() || m_ending; });
+                m_printerWaits = true;
+                m_work.wait(lock);
+                m_printerWaits = false;
                 continue;
             }
         } else {

@@ -101,6 +101,9 @@ private:
     qint64 m_handed = 0;    // files handed over
     qint64 m_printed = 0;   // of which written out (or dropped)
     bool m_ending = false;
+    // The printer sleeps for want of files: it is woken for a few of them
+    // at once, or when it must go on (the queue full, a drain, the end).
+    bool m_printerWaits = false;
     std::vector<Room> m_spare; // emptied, their room kept
     qsizetype m_spareBytes = 0;
 
