@@ -22,23 +22,6 @@ constexpr qsizetype kWriteBytes = qsizetype(256) << 10;
 // A sleeping printer is woken once this many files wait.
 constexpr size_t kWakeFiles = 8;
 
-// Room a copy may write past its bytes (see CopyBytes).
-constexpr qsizetype kCopySlack = 32;
-
-// Copies count bytes from from, which may be read up to fromEnd, to to,
-// which has kCopySlack bytes of room past them; returns where they end.
-// Most pieces of a text of many changes are a few bytes long: those are
-// copied as one block of the slack's size, without a call or a branch on
-// their length.
-inline char* CopyBytes(char* to, const char* from, qsizetype count, const char* fromEnd)
-{
-    if (count <= kCopySlack && fromEnd - from >= kCopySlack)
-        std::memcpy(to, from, size_t(kCopySlack));
-    else
-        std::memcpy(to, from, size_t(count));
-    return to + count;
-}
-
 // The result of original: the bytes between its changes as they are, each
 // change's put in from inserted. Into out, whose room is kept.
 void MakeResult(const QByteArray& original, const TTextChanges& changes, const QByteArray& inserted,
@@ -55,8 +38,8 @@ void MakeResult(const QByteArray& original, const TTextChanges& changes, const Q
     const char* textEnd = text + original.size();
     qsizetype from = 0;
     for (const TTextChange& c : changes) {
-        to = CopyBytes(to, text + from, c.oldStart - from, textEnd);
-        to = CopyBytes(to, put, c.newEnd - c.newStart, putEnd);
+        to = CopyWithSlack(to, text + from, c.oldStart - from, textEnd);
+        to = CopyWithSlack(to, put, c.newEnd - c.newStart, putEnd);
         put += c.newEnd - c.newStart;
         from = c.oldEnd;
     }

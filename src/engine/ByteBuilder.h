@@ -32,6 +32,23 @@ inline void CopyShortBytes(char* to, const char* from, qsizetype count)
         *to = *from;
 }
 
+// Room a copy with slack may write past its bytes (see CopyWithSlack).
+constexpr qsizetype kCopySlack = 32;
+
+// Copies count bytes from from, which may be read up to fromEnd, to to,
+// which has kCopySlack bytes of room past them; returns where they end.
+// Most pieces of a text of many changes are a few bytes long: those are
+// copied as one block of the slack's size, without a call or a branch on
+// their length.
+inline char* CopyWithSlack(char* to, const char* from, qsizetype count, const char* fromEnd)
+{
+    if (count <= kCopySlack && fromEnd - from >= kCopySlack)
+        std::memcpy(to, from, size_t(kCopySlack));
+    else
+        std::memcpy(to, from, size_t(count));
+    return to + count;
+}
+
 // Builds a byte string by appending pieces; cheaper per piece than
 // QByteArray::append, which matters when a row matches every few bytes.
 class ByteBuilder {

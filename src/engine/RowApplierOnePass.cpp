@@ -2,6 +2,7 @@
 // its source had from the start, and the result is built once.
 #include "engine/RowApplier.h"
 
+#include "engine/ByteBuilder.h"
 #include "engine/ByteSearch.h"
 #include "engine/ReplTable.h"
 #include "engine/WordBytes.h"
@@ -415,10 +416,8 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
 QByteArray TRowApplier::BuildResult(const QByteArray& text, qsizetype size)
 {
     // Most pieces (a target, the text between two replacements) are short:
-    // each is copied as kPiece bytes, from a text or a target with that room
-    // after it, into a result with that room after its end, so that their
-    // lengths seldom cost a branch guessed wrong.
-    constexpr qsizetype kPiece = 32;
+    // copied with slack, from the text or from a target kept with that room
+    // after it, into a result with that room after its end.
     if (m_paddedAt.size() < m_targets.size())
         m_paddedAt.resize(m_targets.size());
     m_paddedTargets.clear();
@@ -426,24 +425,21 @@ QByteArray TRowApplier::BuildResult(const QByteArray& text, qsizetype size)
         const QByteArrayView target = m_targets[size_t(row)];
         m_paddedAt[size_t(row)] = m_paddedTargets.size();
         m_paddedTargets.insert(m_paddedTargets.end(), target.begin(), target.end());
-        m_paddedTargets.resize(m_paddedTargets.size() + kPiece);
+        m_paddedTargets.resize(m_paddedTargets.size() + kCopySlack);
     }
-    QByteArray built(size + kPiece, Qt::Uninitialized);
+    QByteArray built(size + kCopySlack, Qt::Uninitialized);
     char* to = built.data();
     const char* from = text.constData();
-    const qsizetype end = text.size();
+    const char* textEnd = from + text.size();
     qsizetype copied = 0;
     for (const Replacement& r : m_replacements) {
-        const qsizetype gap = r.start - copied;
-        std::memcpy(to, from + copied, size_t(gap <= kPiece && copied + kPiece <= end ? kPiece : gap));
-        to += gap;
+        to = CopyWithSlack(to, from + copied, r.start - copied, textEnd);
         const qsizetype length = m_targets[size_t(r.row)].size();
         const char* target = m_paddedTargets.data() + m_paddedAt[size_t(r.row)];
-        std::memcpy(to, target, size_t(length <= kPiece ? kPiece : length));
-        to += length;
+        to = CopyWithSlack(to, target, length, target + length + kCopySlack);
         copied = r.end;
     }
-    std::memcpy(to, from + copied, size_t(end - copied));
+    std::memcpy(to, from + copied, size_t(text.size() - copied));
     built.truncate(size);
     return built;
 }
