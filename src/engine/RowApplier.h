@@ -134,6 +134,15 @@ private:
     // rows. False, with nothing changed, when they do not qualify.
     bool ApplyStreaming(const QByteArray& text, QByteArray* result, qsizetype& size);
     bool ApplyRowInOnePass(const QByteArray& text, int row, int group);
+    // Before the rows of the one pass: counts each occurrence that shares no
+    // byte with any other and has none just before or after it, for its
+    // row, the rows' order mattering only where occurrences meet. Those
+    // replacements, when keep, go in order of start into m_isolated; the
+    // other occurrences into m_clustered, for the rows in turn. False, with
+    // nothing counted, when a target of the table may make or join an
+    // occurrence: the rows then look around their replacements, which needs
+    // all of them.
+    bool CountIsolated(const QByteArray& text, bool keep);
     // Whether row's replacements from first on brought no occurrence of a
     // later row's source about.
     bool NothingNewAround(const QByteArray& text, int row, size_t first);
@@ -172,6 +181,27 @@ private:
         static int Flags(const TCellProps& row);
     };
     std::vector<RowKey> m_rowKeys;
+    // What the occurrences of a pattern need of their rows when counted
+    // alone, by pattern.
+    struct PatternPlan {
+        const char* source = nullptr; // the row's, for the case-sensitive comparison
+        int row = 0;                  // its one active row; 0 for none, -1 for several
+        int length = 0;
+        bool checkCase = false;  // the scan found it folded, the row wants it exactly
+        bool wholeWords = false; // the row's own option
+        bool firstIsWord = false, lastIsWord = false;
+        // Whether a target of its rows may make or join an occurrence,
+        // worked out when it first occurs.
+        enum class Touch : uint8_t { Unknown, No, Yes } touch = Touch::Unknown;
+    };
+    std::vector<PatternPlan> m_patternPlans;
+    void PlanPatterns();
+    bool PatternTouches(int pattern);
+    // Off for the plan once a target was found that may make or join an
+    // occurrence.
+    bool m_countIsolated = true;
+    std::vector<TPatternScanner::Occurrence> m_clustered;
+    std::vector<qint64> m_isolatedFound; // by row, zero between files
     // How a row's target may make or join an occurrence, worked out once.
     const TPatternScanner::Touch& TargetTouch(int row);
     // Whether a row after `row` whose source is the pattern could match with
@@ -226,6 +256,7 @@ private:
         int row;
     };
     std::vector<Replacement> m_replacements;
+    std::vector<Replacement> m_isolated;
     std::vector<Replacement> m_sortBuffer;
     std::vector<QByteArrayView> m_targets; // by row, of the rows that replaced in the current text
     std::vector<char> m_paddedTargets;     // the same, each with room after it

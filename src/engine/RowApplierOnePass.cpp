@@ -325,11 +325,17 @@ bool TRowApplier::ApplyRowInOnePass(const QByteArray& text, int rowIndex, int gr
 
 bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsizetype& size)
 {
+    // Without a prompt, every row replaces what it counts, or none does.
+    const bool replaces = Decide(text, 0, 0, 0, QByteArray(), false) == Decision::Replace;
+    const bool keep = replaces && (result || m_changes);
+    const bool isolated = m_countIsolated && CountIsolated(text, keep);
+    const std::vector<TPatternScanner::Occurrence>& grouping = isolated ? m_clustered : m_occurrences;
+
     // The occurrences by pattern, each group keeping the ascending order;
     // only the patterns that occur get a group.
     m_groupStart.clear();
     m_groupStart.push_back(0);
-    for (const TPatternScanner::Occurrence& o : m_occurrences) {
+    for (const TPatternScanner::Occurrence& o : grouping) {
         int& group = m_patternGroups[size_t(o.pattern)];
         if (group < 0) {
             group = int(m_groupStart.size()) - 1;
@@ -339,12 +345,13 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
     }
     for (size_t g = 1; g < m_groupStart.size(); ++g)
         m_groupStart[g] += m_groupStart[g - 1];
-    m_grouped.resize(m_occurrences.size());
+    m_grouped.resize(grouping.size());
     m_groupFill.assign(m_groupStart.begin(), m_groupStart.end() - 1);
-    for (const TPatternScanner::Occurrence& o : m_occurrences)
+    for (const TPatternScanner::Occurrence& o : grouping)
         m_grouped[m_groupFill[size_t(m_patternGroups[size_t(o.pattern)])]++] = o.start;
 
-    m_replacedBits.assign(size_t(text.size() / 64 + 1), 0);
+    if (!grouping.empty())
+        m_replacedBits.assign(size_t(text.size() / 64 + 1), 0);
     m_replacements.clear();
     m_rowReplacements.clear();
 
@@ -354,19 +361,29 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
     bool done = true;
     for (const int row : m_activeRows) {
         const int group = m_patternGroups[size_t(m_rowKeys[size_t(row - 1)].pattern)];
+        qint64& alone = m_isolatedFound[size_t(row)];
         // A row whose source is absent would change nothing.
-        if (group < 0)
+        if (group < 0 && alone == 0)
             continue;
         const qint64 found = m_state.fileFound;
         const qint64 replaced = m_state.fileReplaced;
-        done = ApplyRowInOnePass(text, row, group);
+        m_state.fileFound += alone;
+        if (replaces)
+            m_state.fileReplaced += alone;
+        alone = 0;
+        if (group >= 0)
+            done = ApplyRowInOnePass(text, row, group);
+        else
+            SetWorkingStatus();
         if (!done)
             break;
         m_rowCounts.push_back({row, m_state.fileFound - found, m_state.fileReplaced - replaced});
     }
-    for (const TPatternScanner::Occurrence& o : m_occurrences)
+    for (const TPatternScanner::Occurrence& o : grouping)
         m_patternGroups[size_t(o.pattern)] = -1;
     if (!done) {
+        for (const int row : m_activeRows)
+            m_isolatedFound[size_t(row)] = 0;
         // Nothing was asked: all is as if this had not been tried.
         m_state.fileFound = foundBefore;
         m_state.fileReplaced = replacedBefore;
@@ -380,22 +397,34 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
         m_targets.resize(size_t(m_table.LastRow()) + 1);
     qsizetype grown = 0;
     m_replacingRows.clear();
-    for (const auto& [first, last] : m_rowReplacements) {
-        const Replacement& r = m_replacements[first];
-        const QByteArrayView target = std::as_const(m_table).Row(r.row).Target;
-        m_targets[size_t(r.row)] = target;
-        m_replacingRows.push_back(r.row);
-        grown += qsizetype(last - first) * (target.size() - (r.end - r.start));
+    for (const RowCounts& counts : m_rowCounts) {
+        if (counts.replaced == 0)
+            continue;
+        const TCellProps& row = std::as_const(m_table).Row(counts.row);
+        m_targets[size_t(counts.row)] = row.Target;
+        m_replacingRows.push_back(counts.row);
+        grown += qsizetype(counts.replaced) * (row.Target.size() - row.Source.size());
     }
     size = text.size() + grown;
     if (!result && !m_changes)
         return true;
+    SortByStart(m_replacements, m_sortBuffer);
+    if (isolated) {
+        // Both in order of start: the one list merged into the other.
+        if (m_replacements.empty()) {
+            m_replacements.swap(m_isolated);
+        } else {
+            m_sortBuffer.resize(m_replacements.size() + m_isolated.size());
+            std::merge(m_replacements.begin(), m_replacements.end(), m_isolated.begin(), m_isolated.end(),
+                       m_sortBuffer.begin(), [](const Replacement& a, const Replacement& b) { return a.start < b.start; });
+            m_replacements.swap(m_sortBuffer);
+        }
+    }
     if (m_replacements.empty()) {
         if (result)
             *result = text;
         return true;
     }
-    SortByStart(m_replacements, m_sortBuffer);
     if (m_changes) {
         qsizetype shift = 0;
         for (const Replacement& r : m_replacements) {

@@ -5,6 +5,7 @@
 
 #include "engine/ReplTable.h"
 #include "engine/TableView.h"
+#include "engine/WordBytes.h"
 
 #include <algorithm>
 #include <utility>
@@ -23,7 +24,8 @@ bool TRowApplier::RowKey::Same(const TCellProps& r) const
 
 int TRowApplier::RowKey::Flags(const TCellProps& r)
 {
-    return int(r.Disabled) | int(r.Prompt) << 1 | int(r.Split) << 2 | int(r.Bound) << 3 | int(r.CaseSensitive) << 4;
+    return int(r.Disabled) | int(r.Prompt) << 1 | int(r.Split) << 2 | int(r.Bound) << 3 | int(r.CaseSensitive) << 4
+           | int(r.WholeWords) << 5;
 }
 
 void TRowApplier::PlanRows()
@@ -52,7 +54,7 @@ void TRowApplier::PlanRows()
     // and the scan takes a case-sensitive row's source exactly.
     bool caseChanged = m_plannedCaseSensitive != m_options.caseSensitive;
     for (int row = 1; sameSources && !caseChanged && row <= rows; ++row)
-        caseChanged = m_rowKeys[size_t(row - 1)].flags >> 4 != int(std::as_const(m_table).Row(row).CaseSensitive);
+        caseChanged = ((m_rowKeys[size_t(row - 1)].flags >> 4) & 1) != int(std::as_const(m_table).Row(row).CaseSensitive);
     if (!sameSources || caseChanged) {
         m_rowKeys.assign(size_t(rows), RowKey{});
         m_scanner = std::make_shared<TPatternScanner>();
@@ -100,9 +102,53 @@ void TRowApplier::PlanRows()
         if (key.pattern >= 0)
             m_activeRows.push_back(row);
     }
+    PlanPatterns();
     m_plannedPrompt = m_options.prompt;
     m_plannedCaseSensitive = m_options.caseSensitive;
     m_planned = !editing;
+}
+
+void TRowApplier::PlanPatterns()
+{
+    m_patternPlans.assign(size_t(m_scanner->Count()), PatternPlan{});
+    m_countIsolated = true;
+    for (const int row : m_activeRows) {
+        const RowKey& key = m_rowKeys[size_t(row - 1)];
+        PatternPlan& plan = m_patternPlans[size_t(key.pattern)];
+        if (plan.row != 0) {
+            // Rows of one pattern take its occurrences in turn.
+            plan = PatternPlan{};
+            plan.row = -1;
+            plan.length = int(m_scanner->Length(key.pattern));
+            continue;
+        }
+        const TCellProps& r = std::as_const(m_table).Row(row);
+        plan.source = key.source.constData();
+        plan.row = row;
+        plan.length = int(key.source.size());
+        plan.checkCase = (m_options.caseSensitive || r.CaseSensitive) && !m_scanner->Exact(key.pattern);
+        plan.wholeWords = r.WholeWords;
+        plan.firstIsWord = IsWordByte(uint8_t(key.source.front()));
+        plan.lastIsWord = IsWordByte(uint8_t(key.source.back()));
+    }
+    if (m_isolatedFound.size() < size_t(m_table.LastRow()) + 1)
+        m_isolatedFound.resize(size_t(m_table.LastRow()) + 1, 0);
+}
+
+bool TRowApplier::PatternTouches(int pattern)
+{
+    PatternPlan& plan = m_patternPlans[size_t(pattern)];
+    if (plan.touch == PatternPlan::Touch::Unknown) {
+        bool touches = false;
+        const auto begin = m_rowsOfPattern.begin() + m_patternRowStart[size_t(pattern)];
+        const auto end = m_rowsOfPattern.begin() + m_patternRowStart[size_t(pattern) + 1];
+        for (auto row = begin; row != end && !touches; ++row) {
+            const TCellProps& r = std::as_const(m_table).Row(*row);
+            touches = !r.Disabled && !m_table.IsRowEmpty(*row) && TargetTouch(*row).Any();
+        }
+        plan.touch = touches ? PatternPlan::Touch::Yes : PatternPlan::Touch::No;
+    }
+    return plan.touch == PatternPlan::Touch::Yes;
 }
 
 
