@@ -209,22 +209,33 @@ void TPatternScanner::Prepare() const
             if (groups.empty() || groups.back().key != key)
                 groups.push_back({key, uint32_t(table.members.size()), 0});
             ++groups.back().count;
-            KeyTable::Member member{m_offsets[size_t(pattern)], m_lengths[size_t(pattern)], pattern,
-                                    bool(m_exact[size_t(pattern)]), false, {0, 0}, {0, 0}};
-            member.inWords = member.length <= 16;
-            const char* bytes = member.exact ? m_original.data() + member.offset
-                                             : reinterpret_cast<const char*>(m_bytes.data()) + member.offset;
-            for (int i = 0; member.inWords && i < member.length; ++i) {
-                member.words[i / 8] |= uint64_t(uint8_t(bytes[i])) << (8 * (i % 8));
-                member.masks[i / 8] |= uint64_t(0xFF) << (8 * (i % 8));
-            }
-            table.members.push_back(member);
+            table.members.push_back({m_offsets[size_t(pattern)], m_lengths[size_t(pattern)], pattern,
+                                     bool(m_exact[size_t(pattern)])});
             if (k < 3) {
                 const uint32_t bit = Mix(key) >> table.bitmapShift;
                 table.bitmap[bit >> 6] |= uint64_t(1) << (bit & 63);
-            } else {
-                table.bytemap[Mix(key) >> (32 - kBytemapBits)] = 1;
             }
+        }
+        for (const KeyTable::Slot& group : groups) {
+            if (k < 3)
+                break;
+            uint8_t& cell = table.bytemap[Mix(group.key) >> (32 - kBytemapBits)];
+            const KeyTable::Member& member = table.members[group.first];
+            // Shared with another key, or more than one pattern to compare:
+            // that start takes the slow way.
+            if (cell != 0 || group.count != 1 || member.length > 16 || table.direct.size() >= kCheckSlowly - 1) {
+                cell = kCheckSlowly;
+                continue;
+            }
+            KeyTable::Direct direct{{0, 0}, {0, 0}, member.pattern, member.exact};
+            const char* bytes = member.exact ? m_original.data() + member.offset
+                                             : reinterpret_cast<const char*>(m_bytes.data()) + member.offset;
+            for (int i = 0; i < member.length; ++i) {
+                direct.words[i / 8] |= uint64_t(uint8_t(bytes[i])) << (8 * (i % 8));
+                direct.masks[i / 8] |= uint64_t(0xFF) << (8 * (i % 8));
+            }
+            table.direct.push_back(direct);
+            cell = uint8_t(table.direct.size());
         }
         const size_t slots = std::bit_ceil(std::max<size_t>(16, groups.size() * 2));
         table.slots.assign(slots, KeyTable::Slot{});
@@ -290,7 +301,7 @@ bool TPatternScanner::Scan(QByteArrayView text, qsizetype base, std::vector<Occu
     uint8_t* folded = block.data();
     const KeyTable& words = m_tables[3];
     const uint8_t* bytemap = words.bytemap.data();
-    auto hit = [bytemap](uint32_t key) { return unsigned(bytemap[Mix(key) >> (32 - kBytemapBits)]); };
+    auto hit = [bytemap](uint32_t key) { return unsigned(bytemap[Mix(key) >> (32 - kBytemapBits)] != 0); };
 
     for (qsizetype block = 0; block < size; block += kBlock) {
         const qsizetype end = std::min(size, block + kBlock);
@@ -363,11 +374,23 @@ bool TPatternScanner::CheckStarts(const uint32_t* starts, size_t count, const ui
     thread_local std::vector<Occurrence> found;
     if (found.size() < count)
         found.resize(count);
+    const uint8_t* bytemap = table.bytemap.data();
+    const KeyTable::Direct* direct = table.direct.data() - 1; // by the map's numbers, from one
     size_t n = 0;
     for (size_t i = 0; i < count; ++i) {
         const uint32_t at = starts[i];
         const qsizetype s = block + at;
         const uint32_t key = qFromLittleEndian<uint32_t>(folded + at);
+        const uint8_t cell = bytemap[Mix(key) >> (32 - kBytemapBits)];
+        if (cell != kCheckSlowly && s + kWordsRead <= size) {
+            const KeyTable::Direct& d = direct[cell];
+            const uint8_t* bytes = d.exact ? original + s : folded + at;
+            const uint64_t differing = ((qFromLittleEndian<uint64_t>(bytes) ^ d.words[0]) & d.masks[0])
+                                     | ((qFromLittleEndian<uint64_t>(bytes + 8) ^ d.words[1]) & d.masks[1]);
+            found[n] = {uint32_t(base + s), d.pattern};
+            n += differing == 0;
+            continue;
+        }
         size_t slot = Mix(key) >> table.slotShift;
         while (table.slots[slot].count && table.slots[slot].key != key)
             slot = (slot + 1) & mask;
@@ -375,14 +398,6 @@ bool TPatternScanner::CheckStarts(const uint32_t* starts, size_t count, const ui
         if (!entry.count)
             continue; // a false hit of the map
         const KeyTable::Member* member = table.members.data() + entry.first;
-        if (entry.count == 1 && member->inWords && s + kWordsRead <= size) {
-            const uint8_t* bytes = member->exact ? original + s : folded + at;
-            const uint64_t differing = ((qFromLittleEndian<uint64_t>(bytes) ^ member->words[0]) & member->masks[0])
-                                     | ((qFromLittleEndian<uint64_t>(bytes + 8) ^ member->words[1]) & member->masks[1]);
-            found[n] = {uint32_t(base + s), member->pattern};
-            n += differing == 0;
-            continue;
-        }
         // Several patterns, a long one, or the end of the text near.
         if (found.size() < n + entry.count + (count - i))
             found.resize(2 * (n + entry.count + (count - i)));

@@ -102,8 +102,20 @@ private:
     struct KeyTable {
         std::vector<uint64_t> bitmap; // hashed short keys: most positions end here
         // For four-byte keys, a byte per hash of a fixed width: the test of a
-        // position is one load, without shifts by a variable amount.
+        // position is one load, without shifts by a variable amount. Not
+        // zero where some key has that hash: the number of its one pattern
+        // in `direct` plus one, or kCheckSlowly.
         std::vector<uint8_t> bytemap;
+        // The patterns of at most 16 bytes that are alone with their key
+        // and their hash: a start is checked against one of them by two
+        // masked words, and no branch.
+        struct Direct {
+            uint64_t words[2]; // its bytes (the original ones if exact)
+            uint64_t masks[2]; // which of them count
+            int32_t pattern;
+            bool exact;
+        };
+        std::vector<Direct> direct;
         uint32_t bitmapShift = 0;
         // Open addressing on the key: its patterns are members[first..first+count);
         // a slot with count 0 is free. A position that passed the map costs
@@ -118,12 +130,6 @@ private:
             int32_t length;
             int32_t pattern;
             bool exact;
-            // Up to 16 bytes: its bytes (the original ones if exact) as two
-            // words and which of their bytes count, so that a start is
-            // checked by two loads and no branch.
-            bool inWords;
-            uint64_t words[2];
-            uint64_t masks[2];
         };
         std::vector<Slot> slots;
         uint32_t slotShift = 0;
@@ -137,8 +143,8 @@ private:
     bool Check(const KeyTable& table, uint32_t key, const uint8_t* folded, const char* original, qsizetype available,
                qsizetype start, std::vector<Occurrence>& out, size_t limit) const;
     // The starts of a block that passed the map (offsets into the folded
-    // block), checked one after another into out: most with two words
-    // compared and no branch, the rest as Check does.
+    // block), checked one after another into out: most against the one
+    // pattern their hash tells, with no branch, the rest as Check does.
     bool CheckStarts(const uint32_t* starts, size_t count, const uint8_t* folded, QByteArrayView text,
                      qsizetype block, qsizetype base, std::vector<Occurrence>& out, size_t limit) const;
     bool ScanFirst(QByteArrayView text, qsizetype base, std::vector<Occurrence>& out, size_t limit,
@@ -154,6 +160,7 @@ private:
     // any number of keys measured (10 to 1,745 of them), its reads leaving
     // the first-level cache more often.
     static constexpr int kBytemapBits = 15;
+    static constexpr uint8_t kCheckSlowly = 255;
 
     // The folded patterns one after another, with padding for word reads.
     std::vector<uint8_t> m_bytes;

@@ -436,13 +436,15 @@ private Q_SLOTS:
             QByteArrayList patterns;
             QHash<QByteArray, bool> exactOnes; // folded -> still exact
             // Every other round no pattern is shorter than a key; some
-            // rounds have patterns longer than two words.
+            // rounds have patterns longer than two words, and some have
+            // hundreds, whose keys share their hashes.
             const int shortest = round % 2 ? 4 : 0;
             const int longer = round % 4 == 1 ? 21 : 7;
-            for (int i = rng.bounded(12); i >= 0; --i) {
+            const bool many = round % 10 == 9;
+            for (int i = many ? 400 : rng.bounded(12); i >= 0; --i) {
                 QByteArray pattern;
                 for (int n = shortest + rng.bounded(longer); n > 0; --n)
-                    pattern.append("aBc\xff@"[rng.bounded(5)]);
+                    pattern.append(many ? "aBc\xff@dEf"[rng.bounded(8)] : "aBc\xff@"[rng.bounded(5)]);
                 const bool exact = rng.bounded(2);
                 const int number = scanner.Add(pattern, exact);
                 QCOMPARE(number < 0, pattern.isEmpty());
@@ -463,7 +465,7 @@ private Q_SLOTS:
                 QCOMPARE(scanner.Exact(number), stillExact);
             }
             QByteArray text;
-            for (int n = rng.bounded(round % 10 ? 60 : 40000); n > 0; --n)
+            for (int n = many ? 3000 : rng.bounded(round % 10 ? 60 : 40000); n > 0; --n)
                 text.append("AbCxaB\xff\xdf@`"[rng.bounded(10)]);
             // Long patterns occur only where they are put, in one case or
             // another, and some at the very end.
@@ -502,7 +504,10 @@ private Q_SLOTS:
                 QCOMPARE(found.size(), size_t(2));
             }
 
-            // Asked only which patterns the text holds: the first of each.
+            // Asked only which patterns the text holds: the first of each
+            // (of a few patterns: many go in one pass anyway).
+            if (many)
+                continue;
             scanner.SetFirstOccurrencesOnly(true);
             found.clear();
             zeroByte = !text.contains('\0');
