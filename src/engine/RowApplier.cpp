@@ -92,6 +92,8 @@ void TRowApplier::Apply(QByteArray text, TScanResult* scanned, QByteArray* resul
             return;
     }
     result = built;
+    if (positions)
+        CountPatterns();
     // The pieces do not tell where they replaced: changes to be noted take
     // the whole text.
     if (!positions && !m_changes && text.size() >= m_streamingFrom && ApplyStreaming(text, result, size))

@@ -3,6 +3,7 @@
 #include "engine/MatchState.h"
 #include "engine/PatternScanner.h"
 #include "engine/RegexRows.h"
+#include "engine/Scratch.h"
 #include "engine/TextChanges.h"
 #include "system/CoarseTimer.h"
 
@@ -112,6 +113,10 @@ private:
     // Every occurrence of the rows' sources in text; false when there are
     // too many to keep (the rows then search for themselves).
     bool FindOccurrences(const QByteArray& text, TScanResult* scanned);
+    // How many occurrences each pattern has, for the rows one after
+    // another (the one pass needs no counts).
+    void CountPatterns();
+    bool m_patternsCounted = false;
     // The starts of one pattern, ascending.
     void TakeCandidates(int pattern, std::vector<qsizetype>& starts) const;
     // After row changed before into after: the occurrences it left alone are
@@ -193,6 +198,9 @@ private:
         // Whether a target of its rows may make or join an occurrence,
         // worked out when it first occurs.
         enum class Touch : uint8_t { Unknown, No, Yes } touch = Touch::Unknown;
+        // Some of the above to look at: no row, the case to compare, the
+        // touch not known to be none.
+        bool slow = true;
     };
     std::vector<PatternPlan> m_patternPlans;
     void PlanPatterns();
@@ -200,7 +208,7 @@ private:
     // Off for the plan once a target was found that may make or join an
     // occurrence.
     bool m_countIsolated = true;
-    std::vector<TPatternScanner::Occurrence> m_clustered;
+    TScratch<TPatternScanner::Occurrence> m_clustered;
     std::vector<qint64> m_isolatedFound; // by row, zero between files
     // How a row's target may make or join an occurrence, worked out once.
     const TPatternScanner::Touch& TargetTouch(int row);
@@ -256,7 +264,7 @@ private:
         int row;
     };
     std::vector<Replacement> m_replacements;
-    std::vector<Replacement> m_isolated;
+    TScratch<Replacement> m_isolated;
     std::vector<Replacement> m_sortBuffer;
     std::vector<QByteArrayView> m_targets; // by row, of the rows that replaced in the current text
     std::vector<char> m_paddedTargets;     // the same, each with room after it

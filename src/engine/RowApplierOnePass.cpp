@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <utility>
 
 namespace tess {
@@ -329,7 +330,9 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
     const bool replaces = Decide(text, 0, 0, 0, QByteArray(), false) == Decision::Replace;
     const bool keep = replaces && (result || m_changes);
     const bool isolated = m_countIsolated && CountIsolated(text, keep);
-    const std::vector<TPatternScanner::Occurrence>& grouping = isolated ? m_clustered : m_occurrences;
+    const std::span<const TPatternScanner::Occurrence> grouping =
+        isolated ? std::span<const TPatternScanner::Occurrence>(m_clustered.begin(), m_clustered.size)
+                 : std::span<const TPatternScanner::Occurrence>(m_occurrences);
 
     // The occurrences by pattern, each group keeping the ascending order;
     // only the patterns that occur get a group.
@@ -411,14 +414,10 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
     SortByStart(m_replacements, m_sortBuffer);
     if (isolated) {
         // Both in order of start: the one list merged into the other.
-        if (m_replacements.empty()) {
-            m_replacements.swap(m_isolated);
-        } else {
-            m_sortBuffer.resize(m_replacements.size() + m_isolated.size());
-            std::merge(m_replacements.begin(), m_replacements.end(), m_isolated.begin(), m_isolated.end(),
-                       m_sortBuffer.begin(), [](const Replacement& a, const Replacement& b) { return a.start < b.start; });
-            m_replacements.swap(m_sortBuffer);
-        }
+        m_sortBuffer.resize(m_replacements.size() + m_isolated.size);
+        std::merge(m_replacements.begin(), m_replacements.end(), m_isolated.begin(), m_isolated.end(),
+                   m_sortBuffer.begin(), [](const Replacement& a, const Replacement& b) { return a.start < b.start; });
+        m_replacements.swap(m_sortBuffer);
     }
     if (m_replacements.empty()) {
         if (result)

@@ -68,6 +68,7 @@ void TRowApplier::PlanRows()
         m_patternCounts.assign(size_t(m_scanner->Count()), 0);
         m_patternGroups.assign(size_t(m_scanner->Count()), -1);
         m_occurrences.clear();
+        m_patternsCounted = false;
         m_patternRowStart.assign(size_t(m_scanner->Count()) + 1, 0);
         for (int row = 1; row <= rows; ++row) {
             if (const int pattern = m_rowKeys[size_t(row - 1)].pattern; pattern >= 0) {
@@ -147,6 +148,7 @@ bool TRowApplier::PatternTouches(int pattern)
             touches = !r.Disabled && !m_table.IsRowEmpty(*row) && TargetTouch(*row).Any();
         }
         plan.touch = touches ? PatternPlan::Touch::Yes : PatternPlan::Touch::No;
+        plan.slow = plan.row == 0 || plan.checkCase || touches;
     }
     return plan.touch == PatternPlan::Touch::Yes;
 }
@@ -224,8 +226,11 @@ bool TRowApplier::ScanFile(const QByteArray& text, TScanResult* scanned, bool* z
 bool TRowApplier::FindOccurrences(const QByteArray& text, TScanResult* scanned)
 {
     // Only the patterns of the last file have counts to clear.
-    for (const TPatternScanner::Occurrence& o : m_occurrences)
-        m_patternCounts[size_t(o.pattern)] = 0;
+    if (m_patternsCounted) {
+        for (const TPatternScanner::Occurrence& o : m_occurrences)
+            m_patternCounts[size_t(o.pattern)] = 0;
+        m_patternsCounted = false;
+    }
     m_occurrences.clear();
     if (scanned && scanned->scanner == m_scanner) {
         if (!scanned->complete)
@@ -236,9 +241,14 @@ bool TRowApplier::FindOccurrences(const QByteArray& text, TScanResult* scanned)
         m_occurrences.clear();
         return false;
     }
+    return true;
+}
+
+void TRowApplier::CountPatterns()
+{
     for (const TPatternScanner::Occurrence& o : m_occurrences)
         ++m_patternCounts[size_t(o.pattern)];
-    return true;
+    m_patternsCounted = true;
 }
 
 void TRowApplier::TakeCandidates(int pattern, std::vector<qsizetype>& starts) const
