@@ -231,6 +231,7 @@ private:
     std::vector<int> m_rowsOfPattern;
     std::vector<uint32_t> m_patternRowStart;
     std::vector<int> m_activeRows; // enabled, not empty, with a source
+    std::vector<int> m_activePatterns; // the pattern of each, at hand once per file and row
     bool m_onePass = false;
     std::shared_ptr<TPatternScanner> m_scanner = std::make_shared<TPatternScanner>();
     // The occurrences in the current text of the patterns later rows need,

@@ -362,8 +362,9 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
     const qint64 replacedBefore = m_state.fileReplaced;
     m_rowCounts.clear();
     bool done = true;
-    for (const int row : m_activeRows) {
-        const int group = m_patternGroups[size_t(m_rowKeys[size_t(row - 1)].pattern)];
+    for (size_t active = 0; active < m_activeRows.size(); ++active) {
+        const int row = m_activeRows[active];
+        const int group = m_patternGroups[size_t(m_activePatterns[active])];
         qint64& alone = m_isolatedFound[size_t(row)];
         // A row whose source is absent would change nothing.
         if (group < 0 && alone == 0)

@@ -87,6 +87,7 @@ void TRowApplier::PlanRows()
     }
     m_touchBudget = kTouchBudget;
     m_activeRows.clear();
+    m_activePatterns.clear();
     m_onePass = !m_options.prompt;
     for (int row = 1; row <= rows; ++row) {
         RowKey& key = m_rowKeys[size_t(row - 1)];
@@ -100,8 +101,10 @@ void TRowApplier::PlanRows()
         if (r.Disabled || m_table.IsRowEmpty(row))
             continue;
         m_onePass = m_onePass && !r.Prompt && !r.Split;
-        if (key.pattern >= 0)
+        if (key.pattern >= 0) {
             m_activeRows.push_back(row);
+            m_activePatterns.push_back(key.pattern);
+        }
     }
     PlanPatterns();
     m_plannedPrompt = m_options.prompt;
