@@ -2,15 +2,12 @@
 
 #include "cli/DiffText.h"
 #include "engine/ByteBuilder.h"
-#include "system/Descriptor.h"
 #include "system/FileNames.h"
 
 #include <QDir>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <pthread.h>
 
 namespace tess {
 
@@ -83,7 +80,7 @@ QByteArray Quoted(const QByteArray& name)
 } // namespace
 
 DiffPrinter::DiffPrinter(bool colour, int out, qsizetype queueBytes)
-    : m_colour(colour), m_out(out), m_queueBytes(queueBytes)
+    : m_colour(colour), m_queueBytes(queueBytes), m_writer(out)
 {
     m_folder = QDir::currentPath();
     if (!m_folder.endsWith(QLatin1Char('/')))
@@ -173,33 +170,21 @@ void DiffPrinter::Drain()
     m_done.wait(lock, [&] { return m_printed == m_handed || m_error != 0; });
 }
 
-int DiffPrinter::Flush()
-{
-    const int error = detail::WriteAll(m_out, m_pending.constData(), m_pending.size()) ? 0 : errno;
-    m_pending.resize(0);
-    return error;
-}
-
 void DiffPrinter::Print()
 {
-    // A reader that goes away (a diff piped to head) fails the write with
-    // EPIPE here, in place of the signal ending the program wherever the
-    // run is, maybe in the middle of writing a file.
-    sigset_t pipe;
-    sigemptyset(&pipe);
-    sigaddset(&pipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-
     qint64 made = 0; // files whose diffs are made (written out or pending)
     std::unique_lock lock(m_mutex);
     for (;;) {
         int error = 0;
         if (m_queue.empty()) {
             // No file waits: what was made goes out now, not when the next
-            // piece is full.
+            // piece is full, and is written out before the files count as
+            // printed.
             if (made > m_printed && m_error == 0) {
                 lock.unlock();
-                error = Flush();
+                if (!m_pending.isEmpty())
+                    m_writer.Put(m_pending);
+                error = m_writer.Wait();
                 lock.lock();
             } else if (m_ending) {
                 return;
@@ -224,8 +209,11 @@ void DiffPrinter::Print()
             file.original = {};
             ++made;
             const bool full = m_pending.size() >= kWriteBytes;
-            if (full)
-                error = Flush();
+            if (full) {
+                // Written while the next files' diffs are made.
+                m_writer.Put(m_pending);
+                error = m_writer.Error();
+            }
             lock.lock();
             // Its room is kept for the files to come, as much of it as may
             // wait in the queue.
@@ -237,7 +225,8 @@ void DiffPrinter::Print()
                 m_spare.push_back({std::move(file.changes), std::move(file.inserted), room});
                 m_spareBytes += room;
             }
-            if (!full)
+            // A piece handed over counts once it is written out.
+            if (error == 0)
                 continue;
         }
         if (error == 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/PieceWriter.h"
 #include "engine/ChangeSink.h"
 
 #include <QString>
@@ -18,11 +19,11 @@ namespace tess {
 // a/ and b/, as version control tools take them; a file outside it by its
 // absolute name on both sides.
 //
-// The diffs are made and written on a thread of the printer's own, in the
-// order the files come: the run hands a file's text over (shared, not
-// copied) with its changes and the bytes they put in, and goes on; the
-// result is made on the printer's thread. The files waiting are bounded by
-// their bytes; a run that gets ahead waits for room.
+// The diffs are made on a thread of the printer's own, in the order the
+// files come, and written out on its writer's: the run hands a file's text
+// over (shared, not copied) with its changes and the bytes they put in, and
+// goes on; the result is made on the printer's thread. The files waiting
+// are bounded by their bytes; a run that gets ahead waits for room.
 class DiffPrinter : public TChangeSink {
 public:
     // The bytes of the files that may wait (their texts and changes); a file
@@ -78,15 +79,12 @@ private:
 
     // The printing thread's loop, until the printer ends.
     void Print();
-    // Writes out the diffs made: 0, or errno of the write that failed.
-    int Flush();
     // The name a file is given after --- (side "a") or +++ (side "b"), and
     // whether it is one below the current folder.
     QByteArray NameOf(const QString& path, const char* side, bool* below) const;
 
     QString m_folder; // the current folder, with a trailing slash
     const bool m_colour;
-    const int m_out;
     const qsizetype m_queueBytes;
     std::atomic<bool>* m_cancel = nullptr;
     std::atomic<bool>* m_stop = nullptr;
@@ -109,7 +107,8 @@ private:
 
     // The printing thread's own.
     QByteArray m_result;  // room for the result of a file
-    QByteArray m_pending; // diffs made and not yet written out (less than a piece)
+    QByteArray m_pending; // diffs made and not yet handed to the writer (less than a piece)
+    TPieceWriter m_writer;
     std::thread m_thread;
 };
 
