@@ -2,12 +2,16 @@
 
 #include "cli/DiffText.h"
 #include "engine/ByteBuilder.h"
+#include "system/Descriptor.h"
 #include "system/FileNames.h"
 
 #include <QDir>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <pthread.h>
 
 namespace tess {
 
@@ -80,7 +84,7 @@ QByteArray Quoted(const QByteArray& name)
 } // namespace
 
 DiffPrinter::DiffPrinter(bool colour, int out, qsizetype queueBytes)
-    : m_colour(colour), m_queueBytes(queueBytes), m_writer(out)
+    : m_colour(colour), m_out(out), m_queueBytes(queueBytes), m_writer(out)
 {
     m_folder = QDir::currentPath();
     if (!m_folder.endsWith(QLatin1Char('/')))
@@ -172,19 +176,29 @@ void DiffPrinter::Drain()
 
 void DiffPrinter::Print()
 {
+    // A reader that goes away (a diff piped to head) fails the write with
+    // EPIPE here, in place of the signal ending the program wherever the
+    // run is, maybe in the middle of writing a file.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+
     qint64 made = 0; // files whose diffs are made (written out or pending)
     std::unique_lock lock(m_mutex);
     for (;;) {
         int error = 0;
         if (m_queue.empty()) {
             // No file waits: what was made goes out now, not when the next
-            // piece is full, and is written out before the files count as
-            // printed.
+            // piece is full, after the pieces handed over. It is written
+            // here: the writer's thread would cost two wakes for it, and
+            // the printer often catches up with the run.
             if (made > m_printed && m_error == 0) {
                 lock.unlock();
-                if (!m_pending.isEmpty())
-                    m_writer.Put(m_pending);
                 error = m_writer.Wait();
+                if (error == 0 && !detail::WriteAll(m_out, m_pending.constData(), m_pending.size()))
+                    error = errno;
+                m_pending.resize(0);
                 lock.lock();
             } else if (m_ending) {
                 return;

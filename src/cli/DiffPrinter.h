@@ -85,6 +85,7 @@ private:
 
     QString m_folder; // the current folder, with a trailing slash
     const bool m_colour;
+    const int m_out;
     const qsizetype m_queueBytes;
     std::atomic<bool>* m_cancel = nullptr;
     std::atomic<bool>* m_stop = nullptr;
