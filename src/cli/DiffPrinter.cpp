@@ -118,19 +118,32 @@ void DiffPrinter::ChangesNoted(const TFileChanges& noted)
     File file = WithSpareRoom();
     file.path = noted.path;
     file.original = noted.original;
-    // Taken, not copied: the run is given the room of one printed before.
-    file.changes.swap(noted.changes);
-    // The bytes are the rows' targets, or a result about to go: copied.
-    qsizetype size = 0;
-    for (const QByteArrayView bytes : noted.inserted)
-        size += bytes.size();
-    file.inserted.resize(size);
-    char* to = file.inserted.data();
-    for (const QByteArrayView bytes : noted.inserted) {
-        CopyShortBytes(to, bytes.data(), bytes.size());
-        to += bytes.size();
+    if (noted.replacements) {
+        // Taken likewise; of the targets, those of the rows that replaced.
+        file.replacements.swap(*noted.replacements);
+        for (const int row : *noted.rows) {
+            const QByteArrayView target = (*noted.targets)[size_t(row)];
+            file.places.push_back({row, file.targets.size(), target.size()});
+            file.targets.append(target);
+            file.targets.resize(file.targets.size() + kCopySlack);
+        }
+        file.bytes = noted.original.size() + file.targets.size()
+                     + qsizetype(file.replacements.size() * sizeof(TReplacement));
+    } else {
+        // Taken, not copied: the run is given the room of one printed before.
+        file.changes.swap(noted.changes);
+        // The bytes are the rows' targets, or a result about to go: copied.
+        qsizetype size = 0;
+        for (const QByteArrayView bytes : noted.inserted)
+            size += bytes.size();
+        file.inserted.resize(size);
+        char* to = file.inserted.data();
+        for (const QByteArrayView bytes : noted.inserted) {
+            CopyShortBytes(to, bytes.data(), bytes.size());
+            to += bytes.size();
+        }
+        file.bytes = noted.original.size() + size + qsizetype(file.changes.size() * sizeof(TTextChange));
     }
-    file.bytes = noted.original.size() + size + qsizetype(file.changes.size() * sizeof(TTextChange));
     std::unique_lock lock(m_mutex);
     const auto room = [&] { return m_error != 0 || m_queue.empty() || m_queued + file.bytes <= m_queueBytes; };
     if (!room()) {
@@ -160,10 +173,48 @@ DiffPrinter::File DiffPrinter::WithSpareRoom()
     if (!m_spare.empty()) {
         file.changes = std::move(m_spare.back().changes);
         file.inserted = std::move(m_spare.back().inserted);
+        file.replacements = std::move(m_spare.back().replacements);
+        file.targets = std::move(m_spare.back().targets);
+        file.places = std::move(m_spare.back().places);
         m_spareBytes -= m_spare.back().bytes;
         m_spare.pop_back();
     }
     return file;
+}
+
+void DiffPrinter::FromReplacements(File& file)
+{
+    for (const TargetPlace& place : file.places) {
+        if (m_targetOf.size() <= size_t(place.row))
+            m_targetOf.resize(size_t(place.row) + 1);
+        m_targetOf[size_t(place.row)] = place;
+    }
+    // Where each replacement went in the result, and the result from the
+    // pieces between them and the targets, copied with slack.
+    file.changes.resize(file.replacements.size());
+    qsizetype shift = 0;
+    for (size_t i = 0; i < file.replacements.size(); ++i) {
+        const TReplacement r = file.replacements[i];
+        const qsizetype start = r.start;
+        const qsizetype inserted = m_targetOf[size_t(r.row)].size;
+        file.changes[i] = {start, qsizetype(r.end), start + shift, start + shift + inserted};
+        shift += inserted - (qsizetype(r.end) - start);
+    }
+    const qsizetype size = file.original.size() + shift;
+    m_result.resize(size + kCopySlack);
+    char* to = m_result.data();
+    const char* text = file.original.constData();
+    const char* textEnd = text + file.original.size();
+    const char* targets = file.targets.constData();
+    qsizetype from = 0;
+    for (const TReplacement& r : file.replacements) {
+        const TargetPlace& place = m_targetOf[size_t(r.row)];
+        to = CopyWithSlack(to, text + from, qsizetype(r.start) - from, textEnd);
+        to = CopyWithSlack(to, targets + place.at, place.size, targets + place.at + place.size + kCopySlack);
+        from = r.end;
+    }
+    std::memcpy(to, text + from, size_t(file.original.size() - from));
+    m_result.resize(size);
 }
 
 void DiffPrinter::Drain()
@@ -217,7 +268,10 @@ void DiffPrinter::Print()
             bool below = false;
             const QByteArray oldName = NameOf(file.path, "a", &below);
             const QByteArray newName = NameOf(file.path, "b", &below);
-            MakeResult(file.original, file.changes, file.inserted, m_result);
+            if (file.replacements.empty())
+                MakeResult(file.original, file.changes, file.inserted, m_result);
+            else
+                FromReplacements(file);
             DiffText(oldName, newName, below, file.original, m_result, file.changes, m_colour, m_pending);
             // Its texts are let go of before waiting for the next.
             file.original = {};
@@ -231,12 +285,18 @@ void DiffPrinter::Print()
             lock.lock();
             // Its room is kept for the files to come, as much of it as may
             // wait in the queue.
-            const qsizetype room =
-                qsizetype(file.changes.capacity() * sizeof(TTextChange)) + file.inserted.capacity();
+            const qsizetype room = qsizetype(file.changes.capacity() * sizeof(TTextChange))
+                                   + file.inserted.capacity()
+                                   + qsizetype(file.replacements.capacity() * sizeof(TReplacement))
+                                   + file.targets.capacity();
             if (m_spareBytes + room <= m_queueBytes) {
                 file.changes.clear();
                 file.inserted.resize(0);
-                m_spare.push_back({std::move(file.changes), std::move(file.inserted), room});
+                file.replacements.clear();
+                file.targets.resize(0);
+                file.places.clear();
+                m_spare.push_back({std::move(file.changes), std::move(file.inserted), std::move(file.replacements),
+                                   std::move(file.targets), std::move(file.places), room});
                 m_spareBytes += room;
             }
             // A piece handed over counts once it is written out.

@@ -40,6 +40,7 @@ public:
     // The run need not build a preview's result: the printer makes it again
     // from the bytes the changes put in, on its own thread.
     bool NeedsResult() const override { return false; }
+    bool TakesReplacements() const override { return true; }
     void ChangesNoted(const TFileChanges& file) override;
 
     // Returns when every file handed over is written out, or printing failed.
@@ -59,11 +60,22 @@ public:
     int Error() const { return m_error; }
 
 private:
+    // Where a row's target lies in a file's targets.
+    struct TargetPlace {
+        int row;
+        qsizetype at, size;
+    };
     struct File {
         QString path;
         QByteArray original;
         QByteArray inserted; // the bytes the changes put in, one after another
         TTextChanges changes;
+        // Or, from the one pass, its replacements (the changes are made from
+        // them here), and the targets of their rows one after another, each
+        // with room after it for copies with slack.
+        std::vector<TReplacement> replacements;
+        QByteArray targets;
+        std::vector<TargetPlace> places;
         qsizetype bytes = 0; // what it holds, counted against the bound
     };
 
@@ -71,8 +83,14 @@ private:
     struct Room {
         TTextChanges changes;
         QByteArray inserted;
+        std::vector<TReplacement> replacements;
+        QByteArray targets;
+        std::vector<TargetPlace> places;
         qsizetype bytes = 0;
     };
+    // A file's changes and its result, made from its replacements.
+    void FromReplacements(File& file);
+    std::vector<TargetPlace> m_targetOf; // by row, the printing thread's own
 
     // A file to fill, with the room of one printed before where there is.
     File WithSpareRoom();

@@ -28,6 +28,13 @@ struct TFileChanges {
     qint64 replaced = 0; // the replacements made
     // The file as the run left it; null when it is not known.
     const FileStamp* stamp = nullptr;
+    // For a sink that takes them (TChangeSink::TakesReplacements), where the
+    // rows went in one pass: instead of changes and inserted (then empty),
+    // the replacements, ascending and apart, each of its row's target. A
+    // sink may take them likewise. Null otherwise.
+    std::vector<TReplacement>* replacements = nullptr;
+    const std::vector<QByteArrayView>* targets = nullptr; // by row, of the rows below
+    const std::vector<int>* rows = nullptr;               // the rows that replaced
 };
 
 // Told of each file a run replaced in (a preview: would have), after Go
@@ -43,6 +50,10 @@ public:
     // alone): once it does not, a file's changes are not noted, only
     // counted, and the sink is told none.
     virtual bool KeepsChanges() const { return true; }
+    // Whether the sink takes a file's replacements and its rows' targets
+    // where the rows went in one pass: a twelfth of the bytes per change
+    // the run writes, and no copies of what they put in.
+    virtual bool TakesReplacements() const { return false; }
     // A sink overrides the one of the two below that NeedsResult chooses.
     // original: the text as read; result: what was (or would be) written;
     // changes: where the two differ, ascending.

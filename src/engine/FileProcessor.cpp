@@ -377,8 +377,9 @@ bool TFileProcessor::NoteChanges()
     const bool noting = m_changeSink && m_changeSink->KeepsChanges();
     m_changes.clear();
     m_inserted.clear();
-    m_applier.SetChangeRecord(noting ? &m_changes : nullptr,
-                              noting && !m_changeSink->NeedsResult() ? &m_inserted : nullptr);
+    const bool bytesAlone = noting && !m_changeSink->NeedsResult();
+    m_applier.SetChangeRecord(noting ? &m_changes : nullptr, bytesAlone ? &m_inserted : nullptr,
+                              bytesAlone && m_changeSink->TakesReplacements());
     return noting;
 }
 
@@ -389,12 +390,19 @@ void TFileProcessor::TellSink(const QString& filePath, const QByteArray& content
         m_changeSink->FileChanged(filePath, content, result, m_changes);
         return;
     }
+    const bool asReplacements = noted && m_applier.ChangesAsReplacements();
     // Go built the result: the bytes each change put in are there.
-    if (noted && !result.isNull())
+    if (noted && !asReplacements && !result.isNull())
         InsertedBytes(m_changes, result, m_inserted);
     // A preview leaves the file as it was read; Go's write changed it.
-    m_changeSink->ChangesNoted({filePath, content, m_changes, m_inserted, resultSize, m_state.match.fileReplaced,
-                                m_flags.preview && m_stamp.size >= 0 ? &m_stamp : nullptr});
+    TFileChanges file{filePath, content, m_changes, m_inserted, resultSize, m_state.match.fileReplaced,
+                      m_flags.preview && m_stamp.size >= 0 ? &m_stamp : nullptr};
+    if (asReplacements) {
+        file.replacements = &m_applier.NotedReplacements();
+        file.targets = &m_applier.NotedTargets();
+        file.rows = &m_applier.NotedRows();
+    }
+    m_changeSink->ChangesNoted(file);
 }
 
 void TFileProcessor::SetReadAhead(TReadAhead* readAhead)

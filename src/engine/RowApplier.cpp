@@ -62,7 +62,7 @@ qsizetype TRowApplier::CountAllRows(QByteArray text, TScanResult* scanned)
     m_countedResult = QByteArray();
     Apply(std::move(text), scanned, nullptr, size);
     // Only the one pass knows what the changes put in without the result.
-    if (m_inserted && m_inserted->size() != m_changes->size())
+    if (m_inserted && !m_replacementsNoted && m_inserted->size() != m_changes->size())
         InsertedBytes(*m_changes, m_countedResult, *m_inserted);
     return size;
 }
@@ -73,6 +73,7 @@ void TRowApplier::Apply(QByteArray text, TScanResult* scanned, QByteArray* resul
         m_changes->clear();
     if (m_inserted)
         m_inserted->clear();
+    m_replacementsNoted = false;
     m_composer.Clear();
     // Counted, but with the bytes of the changes wanted: a way other than
     // the one pass builds the result for them.

@@ -74,11 +74,23 @@ public:
     // CountAllRows notes there the bytes each change put in, valid until the
     // next text: where the rows go in one pass, those are their targets and
     // the result is still not built.
-    void SetChangeRecord(TTextChanges* changes, std::vector<QByteArrayView>* inserted = nullptr)
+    // With replacements as well, where the rows go in one pass the changes
+    // are not noted: the replacements are, and the targets of their rows
+    // (ChangesAsReplacements).
+    void SetChangeRecord(TTextChanges* changes, std::vector<QByteArrayView>* inserted = nullptr,
+                         bool replacements = false)
     {
         m_changes = changes;
         m_inserted = changes ? inserted : nullptr;
+        m_changesAsReplacements = changes && replacements;
     }
+    // Whether the last text's changes were noted as its replacements: those,
+    // valid (and to be taken) until the next text, and by row the targets of
+    // the rows that replaced.
+    bool ChangesAsReplacements() const { return m_replacementsNoted; }
+    std::vector<TReplacement>& NotedReplacements() { return m_replacements; }
+    const std::vector<QByteArrayView>& NotedTargets() const { return m_targets; }
+    const std::vector<int>& NotedRows() const { return m_replacingRows; }
 
 private:
     // Rows as regular expressions: each in table order over the text as the
@@ -160,7 +172,9 @@ private:
     // the text stands now (none at its ends).
     std::optional<char> CurrentByteAt(const QByteArray& text, qsizetype at) const;
     std::optional<char> CurrentByteBefore(const QByteArray& text, qsizetype at) const;
-    struct Replacement;
+    // Twelve bytes, for the sort by start: the one pass takes texts shorter
+    // than 4 GiB only.
+    using Replacement = TReplacement;
     const Replacement& ReplacementAt(qsizetype at, bool byEnd) const;
 
     TReplTable& m_table;
@@ -246,6 +260,8 @@ private:
     std::vector<Edit> m_edits;
     TTextChanges* m_changes = nullptr;
     std::vector<QByteArrayView>* m_inserted = nullptr;
+    bool m_changesAsReplacements = false;
+    bool m_replacementsNoted = false;
     // A counted text's result, where it had to be built for the bytes the
     // changes put in.
     QByteArray m_countedResult;
@@ -258,12 +274,6 @@ private:
     std::vector<uint32_t> m_groupFill;
     std::vector<int> m_patternGroups; // -1 between files
     std::vector<uint64_t> m_replacedBits;
-    // Twelve bytes, for the sort by start: the one pass takes texts shorter
-    // than 4 GiB only.
-    struct Replacement {
-        uint32_t start, end;
-        int row;
-    };
     std::vector<Replacement> m_replacements;
     TScratch<Replacement> m_isolated;
     std::vector<Replacement> m_sortBuffer;

@@ -425,7 +425,9 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
             *result = text;
         return true;
     }
-    if (m_changes) {
+    if (m_changesAsReplacements) {
+        m_replacementsNoted = true;
+    } else if (m_changes) {
         qsizetype shift = 0;
         for (const Replacement& r : m_replacements) {
             const QByteArrayView target = m_targets[size_t(r.row)];

@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 
+#include <cstdint>
+
 #include <vector>
 
 namespace tess {
@@ -15,6 +17,13 @@ struct TTextChange {
     qsizetype oldStart, oldEnd, newStart, newEnd;
 };
 using TTextChanges = std::vector<TTextChange>;
+
+// One replacement of a text worked on in one pass (shorter than 4 GiB):
+// [start, end) of the text became the target of the row.
+struct TReplacement {
+    uint32_t start, end;
+    int32_t row;
+};
 
 // The bytes each change put into result, in the changes' order (views of
 // result, valid as long as it is).

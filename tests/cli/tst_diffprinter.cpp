@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,8 +23,8 @@ struct Changed {
     TTextChanges changes;
 };
 
-// Files of a few lines each, every third line's "beta" made longer, some
-// files changed near their end only.
+// Files of a few lines each, every third line's "beta" made longer and some
+// others' taken out, some files changed near their end only.
 QList<Changed> MakeFiles(int count)
 {
     QList<Changed> files;
@@ -39,6 +40,9 @@ QList<Changed> MakeFiles(int count)
                 file.changes.push_back({file.original.size(), file.original.size() + 4, file.result.size(),
                                         file.result.size() + 9});
                 file.result += "BETA-BETA";
+            } else if ((line + f) % 5 == 0) {
+                file.changes.push_back({file.original.size(), file.original.size() + 4, file.result.size(),
+                                        file.result.size()});
             } else {
                 file.result += "beta";
             }
@@ -59,6 +63,16 @@ std::vector<QByteArrayView> Inserted(const TTextChanges& changes, const QByteArr
     for (const TTextChange& c : changes)
         inserted.push_back(QByteArrayView(result).sliced(c.newStart, c.newEnd - c.newStart));
     return inserted;
+}
+
+// The same changes as the one pass tells them: each replacement with the
+// row whose target it got, "BETA-BETA" (row 5) or nothing (row 2).
+std::vector<TReplacement> Replacements(const TTextChanges& changes)
+{
+    std::vector<TReplacement> replacements;
+    for (const TTextChange& c : changes)
+        replacements.push_back({uint32_t(c.oldStart), uint32_t(c.oldEnd), c.newEnd > c.newStart ? 5 : 2});
+    return replacements;
 }
 
 // What the run printed before the printer had a thread: each file's diff
@@ -94,15 +108,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<qsizetype>("queueBytes");
         QTest::addColumn<bool>("colour");
-        QTest::newRow("one file at a time") << qsizetype(1) << false;
-        QTest::newRow("a few files") << qsizetype(4000) << true;
-        QTest::newRow("all of them") << DiffPrinter::kQueueBytes << false;
+        QTest::addColumn<bool>("asReplacements");
+        QTest::newRow("one file at a time") << qsizetype(1) << false << false;
+        QTest::newRow("a few files") << qsizetype(4000) << true << false;
+        QTest::newRow("all of them") << DiffPrinter::kQueueBytes << false << false;
+        QTest::newRow("replacements, one file at a time") << qsizetype(1) << false << true;
+        QTest::newRow("replacements, a few files") << qsizetype(4000) << true << true;
     }
 
     void printsEveryFileInOrder()
     {
         QFETCH(qsizetype, queueBytes);
         QFETCH(bool, colour);
+        QFETCH(bool, asReplacements);
         QTemporaryDir dir;
         const QString outPath = dir.filePath(QStringLiteral("diff"));
         const int out = ::open(QFile::encodeName(outPath).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -112,20 +130,45 @@ private Q_SLOTS:
         {
             DiffPrinter printer(colour, out, queueBytes);
             TTextChanges changes; // the run's, filled anew for each file
+            std::vector<TReplacement> replacements;
+            std::vector<int> rows;
             for (qsizetype i = 0; i < files.size(); ++i) {
                 // The run's own text changes afterwards (its buffers go on to
                 // the next file): what was handed over must not; nor the
-                // bytes the changes put in, valid during the call only.
+                // bytes the changes put in, valid during the call only; nor
+                // the rows' targets.
                 QByteArray original = files[i].original;
                 QByteArray result = files[i].result;
-                changes.assign(files[i].changes.begin(), files[i].changes.end());
-                printer.ChangesNoted({files[i].path, original, changes, Inserted(files[i].changes, result),
-                                      result.size(), 1});
+                QByteArray longer("BETA-BETA");
+                const std::vector<QByteArrayView> targets{{}, {}, {}, {}, {}, longer};
+                std::vector<QByteArrayView> inserted;
+                TFileChanges noted{files[i].path, original, changes, inserted, result.size(), 1};
+                if (asReplacements) {
+                    changes.clear();
+                    replacements = Replacements(files[i].changes);
+                    // The rows that replaced in this file, as the run tells them.
+                    rows.clear();
+                    for (const int row : {2, 5}) {
+                        if (std::any_of(replacements.begin(), replacements.end(),
+                                        [row](const TReplacement& r) { return r.row == row; }))
+                            rows.push_back(row);
+                    }
+                    noted.replacements = &replacements;
+                    noted.targets = &targets;
+                    noted.rows = &rows;
+                    printer.ChangesNoted(noted);
+                } else {
+                    changes.assign(files[i].changes.begin(), files[i].changes.end());
+                    inserted = Inserted(files[i].changes, result);
+                    printer.ChangesNoted(noted);
+                }
                 original.fill('#');
                 result.fill('#');
+                longer.fill('#');
                 // Nor the room the printer may have left in the changes'
                 // place, which the run fills next.
                 changes.assign(changes.capacity(), TTextChange{0, 1, 0, 1});
+                replacements.assign(replacements.capacity(), TReplacement{0, 1, 5});
                 if (i + 1 == half) {
                     // What is asked on the terminal comes after the diffs of
                     // the files before.
