@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,14 +44,15 @@ class TestWebPage : public QObject {
 
     QTemporaryDir m_dir;
 
-    // An opener that notes the address it was given and ends with the code.
+    // An opener that notes its process number and the address it was given,
+    // and ends with the code.
     QString Opener(int code)
     {
         const QString path = m_dir.filePath(QStringLiteral("opener-%1.sh").arg(code));
         QFile script(path);
         if (!script.open(QIODevice::WriteOnly))
             qFatal("cannot write the opener");
-        script.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\nexit %2\n")
+        script.write(QStringLiteral("#!/bin/sh\necho $$ > '%1.pid'\necho \"$1\" > '%1'\nexit %2\n")
                          .arg(m_dir.filePath(QStringLiteral("handed-%1").arg(code)))
                          .arg(code)
                          .toLocal8Bit());
@@ -87,6 +89,15 @@ private Q_SLOTS:
         }
         if (told) {
             QTRY_COMPARE(boxes.texts, QStringList{QStringLiteral("Please install a web browser on your PC.")});
+        }
+        if (code >= 0) {
+            // The opener has ended and its watcher is gone: nothing of it
+            // outlives the test (a loaded machine would find it still there).
+            QFile pid(m_dir.filePath(QStringLiteral("handed-%1.pid").arg(code)));
+            QVERIFY(pid.open(QIODevice::ReadOnly));
+            const QString process = QStringLiteral("/proc/") + QString::fromLatin1(pid.readAll().trimmed());
+            QTRY_VERIFY(!QFileInfo::exists(process));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
 };
