@@ -377,12 +377,13 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
         alone = 0;
         if (group >= 0)
             done = ApplyRowInOnePass(text, row, group);
-        else
-            SetWorkingStatus();
         if (!done)
             break;
         m_rowCounts.push_back({row, m_state.fileFound - found, m_state.fileReplaced - replaced});
     }
+    // The rows whose occurrences were all alone were counted at once.
+    if (isolated && done)
+        SetWorkingStatus();
     for (const TPatternScanner::Occurrence& o : grouping)
         m_patternGroups[size_t(o.pattern)] = -1;
     if (!done) {
