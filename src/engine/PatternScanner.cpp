@@ -203,6 +203,7 @@ void TPatternScanner::Prepare() const
             table.bitmapShift = uint32_t(32 - bitmapBits);
         } else {
             table.bytemap.assign(size_t(1) << kBytemapBits, 0);
+            table.directMap.assign(size_t(1) << kDirectBits, 0);
         }
         std::vector<KeyTable::Slot> groups;
         for (const auto& [key, pattern] : keys[k]) {
@@ -214,12 +215,14 @@ void TPatternScanner::Prepare() const
             if (k < 3) {
                 const uint32_t bit = Mix(key) >> table.bitmapShift;
                 table.bitmap[bit >> 6] |= uint64_t(1) << (bit & 63);
+            } else {
+                table.bytemap[Mix(key) >> (32 - kBytemapBits)] = 1;
             }
         }
         for (const KeyTable::Slot& group : groups) {
             if (k < 3)
                 break;
-            uint8_t& cell = table.bytemap[Mix(group.key) >> (32 - kBytemapBits)];
+            uint8_t& cell = table.directMap[Mix(group.key) >> (32 - kDirectBits)];
             const KeyTable::Member& member = table.members[group.first];
             // Shared with another key, or more than one pattern to compare:
             // that start takes the slow way.
@@ -301,7 +304,7 @@ bool TPatternScanner::Scan(QByteArrayView text, qsizetype base, std::vector<Occu
     uint8_t* folded = block.data();
     const KeyTable& words = m_tables[3];
     const uint8_t* bytemap = words.bytemap.data();
-    auto hit = [bytemap](uint32_t key) { return unsigned(bytemap[Mix(key) >> (32 - kBytemapBits)] != 0); };
+    auto hit = [bytemap](uint32_t key) { return unsigned(bytemap[Mix(key) >> (32 - kBytemapBits)]); };
 
     for (qsizetype block = 0; block < size; block += kBlock) {
         const qsizetype end = std::min(size, block + kBlock);
@@ -374,14 +377,17 @@ bool TPatternScanner::CheckStarts(const uint32_t* starts, size_t count, const ui
     thread_local std::vector<Occurrence> found;
     if (found.size() < count)
         found.resize(count);
-    const uint8_t* bytemap = table.bytemap.data();
-    const KeyTable::Direct* direct = table.direct.data() - 1; // by the map's numbers, from one
+    // A start that passed the map has the hash of some key, and so the
+    // shorter hash (its first bits) of that key: its cell is never 0.
+    static_assert(kDirectBits <= kBytemapBits);
+    const uint8_t* directMap = table.directMap.data();
+    const KeyTable::Direct* direct = table.direct.data() - 1; // by the cells' numbers, from one
     size_t n = 0;
     for (size_t i = 0; i < count; ++i) {
         const uint32_t at = starts[i];
         const qsizetype s = block + at;
         const uint32_t key = qFromLittleEndian<uint32_t>(folded + at);
-        const uint8_t cell = bytemap[Mix(key) >> (32 - kBytemapBits)];
+        const uint8_t cell = directMap[Mix(key) >> (32 - kDirectBits)];
         if (cell != kCheckSlowly && s + kWordsRead <= size) {
             const KeyTable::Direct& d = direct[cell];
             const uint8_t* bytes = d.exact ? original + s : folded + at;

@@ -102,10 +102,13 @@ private:
     struct KeyTable {
         std::vector<uint64_t> bitmap; // hashed short keys: most positions end here
         // For four-byte keys, a byte per hash of a fixed width: the test of a
-        // position is one load, without shifts by a variable amount. Not
-        // zero where some key has that hash: the number of its one pattern
-        // in `direct` plus one, or kCheckSlowly.
+        // position is one load, without shifts by a variable amount.
         std::vector<uint8_t> bytemap;
+        // For a start that passed it, a byte per shorter hash: the number
+        // (from one) in `direct` of the one pattern with that hash, or
+        // kCheckSlowly. Apart from the map, whose test reads its bytes as
+        // they are, and small: it is read at fewer places.
+        std::vector<uint8_t> directMap;
         // The patterns of at most 16 bytes that are alone with their key
         // and their hash: a start is checked against one of them by two
         // masked words, and no branch.
@@ -161,6 +164,7 @@ private:
     // the first-level cache more often.
     static constexpr int kBytemapBits = 15;
     static constexpr uint8_t kCheckSlowly = 255;
+    static constexpr int kDirectBits = 12;
 
     // The folded patterns one after another, with padding for word reads.
     std::vector<uint8_t> m_bytes;
