@@ -159,7 +159,15 @@ private:
     // nothing counted, when a target of the table may make or join an
     // occurrence: the rows then look around their replacements, which needs
     // all of them.
-    bool CountIsolated(const QByteArray& text, bool keep);
+    bool CountIsolated(const QByteArray& text, bool replaces, bool keep);
+    // Then the occurrences that meet others, a few at a time: each group of
+    // them that meets no other is taken by the rows in turn there and then,
+    // as the rows would take them, their replacements (when keep) going
+    // into m_resolved; the groups of several rows' pattern, or of many
+    // occurrences, are left in m_clustered.
+    void ResolveClusters(const QByteArray& text, bool replaces, bool keep);
+    static constexpr size_t kMostResolved = 8;
+    std::vector<TReplacement> m_resolved;
     // Whether row's replacements from first on brought no occurrence of a
     // later row's source about.
     bool NothingNewAround(const QByteArray& text, int row, size_t first);
@@ -209,6 +217,8 @@ private:
         bool checkCase = false;  // the scan found it folded, the row wants it exactly
         bool wholeWords = false; // the row's own option
         bool firstIsWord = false, lastIsWord = false;
+        const char* target = nullptr; // the row's, for the bytes beside a replacement
+        int targetSize = 0;
         // Whether a target of its rows may make or join an occurrence,
         // worked out when it first occurs.
         enum class Touch : uint8_t { Unknown, No, Yes } touch = Touch::Unknown;

@@ -1,5 +1,6 @@
 // The occurrences of the one pass that meet no other: most of them, in a
-// text of words. Their rows take them whatever the order of the rows.
+// text of words. Their rows take them whatever the order of the rows; those
+// that meet a few others are taken group by group.
 #include "engine/RowApplier.h"
 
 #include "engine/ByteSearch.h"
@@ -10,7 +11,7 @@
 
 namespace tess {
 
-bool TRowApplier::CountIsolated(const QByteArray& text, bool keep)
+bool TRowApplier::CountIsolated(const QByteArray& text, bool replaces, bool keep)
 {
     const size_t total = m_occurrences.size();
     const TPatternScanner::Occurrence* occurrences = m_occurrences.data();
@@ -85,7 +86,133 @@ bool TRowApplier::CountIsolated(const QByteArray& text, bool keep)
         settle(heldAlone);
     m_clustered.size = clusteredCount;
     m_isolated.size = isolatedCount;
+    ResolveClusters(text, replaces, keep);
     return true;
+}
+
+void TRowApplier::ResolveClusters(const QByteArray& text, bool replaces, bool keep)
+{
+    m_resolved.clear();
+    TPatternScanner::Occurrence* clustered = m_clustered.begin();
+    const size_t count = m_clustered.size;
+    const char* bytes = text.constData();
+    const qsizetype size = text.size();
+    const bool allWholeWords = m_options.wholeWords;
+    const PatternPlan* plans = m_patternPlans.data();
+    qint64* found = m_isolatedFound.data();
+    // Replacements of the rows before the one at hand, in the group.
+    struct Taken {
+        uint32_t start, end;
+        int row;
+        const PatternPlan* plan;
+    };
+    Taken taken[kMostResolved];
+    size_t takenCount = 0;
+    // Where a replacement of a row before `row` ends at `at` (or starts
+    // there): the rows of this group see its target there.
+    auto takenAt = [&](qsizetype at, int row, bool byEnd) -> const Taken* {
+        for (size_t t = 0; t < takenCount; ++t) {
+            if (taken[t].row < row && qsizetype(byEnd ? taken[t].end : taken[t].start) == at)
+                return &taken[t];
+        }
+        return nullptr;
+    };
+    // The byte before `at` and the byte at `at` as the text stands for
+    // `row` (as CurrentByteBefore and CurrentByteAt see it): a deleted
+    // stretch is looked through.
+    auto before = [&](qsizetype at, int row) -> int {
+        while (at > 0) {
+            const Taken* t = takenAt(at, row, true);
+            if (!t)
+                return uint8_t(bytes[at - 1]);
+            if (t->plan->targetSize > 0)
+                return uint8_t(t->plan->target[t->plan->targetSize - 1]);
+            at = t->start;
+        }
+        return -1;
+    };
+    auto after = [&](qsizetype at, int row) -> int {
+        while (at < size) {
+            const Taken* t = takenAt(at, row, false);
+            if (!t)
+                return uint8_t(bytes[at]);
+            if (t->plan->targetSize > 0)
+                return uint8_t(t->plan->target[0]);
+            at = t->end;
+        }
+        return -1;
+    };
+    size_t left = 0; // the groups left to the rows in turn, moved to the front
+    for (size_t first = 0; first < count;) {
+        // A group: the occurrences that reach the next one, up to the first
+        // that starts after all before it end, leaving a byte between.
+        int64_t reach = int64_t(clustered[first].start) + plans[clustered[first].pattern].length;
+        bool resolvable = plans[clustered[first].pattern].row > 0;
+        size_t last = first + 1;
+        for (; last < count && int64_t(clustered[last].start) <= reach; ++last) {
+            const PatternPlan& plan = plans[clustered[last].pattern];
+            reach = std::max(reach, int64_t(clustered[last].start) + plan.length);
+            resolvable = resolvable && plan.row > 0;
+        }
+        const size_t members = last - first;
+        if (!resolvable || members > kMostResolved) {
+            std::copy(clustered + first, clustered + last, clustered + left);
+            left += members;
+            first = last;
+            continue;
+        }
+        // Row by row, each from the left: as the rows take them.
+        size_t order[kMostResolved];
+        for (size_t i = 0; i < members; ++i) {
+            size_t at = i;
+            const TPatternScanner::Occurrence o = clustered[first + i];
+            while (at > 0 && plans[clustered[first + order[at - 1]].pattern].row > plans[o.pattern].row) {
+                order[at] = order[at - 1];
+                --at;
+            }
+            order[at] = i;
+        }
+        takenCount = 0;
+        int row = 0;
+        uint32_t rest = 0;
+        for (size_t i = 0; i < members; ++i) {
+            const TPatternScanner::Occurrence o = clustered[first + order[i]];
+            const PatternPlan& plan = plans[o.pattern];
+            const uint32_t end = o.start + uint32_t(plan.length);
+            if (plan.row != row) {
+                row = plan.row;
+                rest = 0;
+            }
+            if (o.start < rest)
+                continue;
+            bool overlaps = false;
+            for (size_t t = 0; t < takenCount && !overlaps; ++t)
+                overlaps = taken[t].row < row && taken[t].start < end && o.start < taken[t].end;
+            if (overlaps)
+                continue;
+            bool counts = true;
+            if (allWholeWords || plan.wholeWords) {
+                if (plan.firstIsWord) {
+                    const int c = before(o.start, row);
+                    counts = c < 0 || !IsWordByte(uint8_t(c));
+                }
+                if (counts && plan.lastIsWord) {
+                    const int c = after(end, row);
+                    counts = c < 0 || !IsWordByte(uint8_t(c));
+                }
+            }
+            if (counts) {
+                ++found[row];
+                if (replaces)
+                    taken[takenCount++] = {o.start, end, row, &plan};
+            }
+            rest = end;
+        }
+        for (size_t t = 0; keep && t < takenCount; ++t)
+            m_resolved.push_back({taken[t].start, taken[t].end, taken[t].row});
+        first = last;
+    }
+    m_clustered.size = left;
 }
 
 } // namespace tess

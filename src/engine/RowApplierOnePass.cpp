@@ -329,7 +329,7 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
     // Without a prompt, every row replaces what it counts, or none does.
     const bool replaces = Decide(text, 0, 0, 0, QByteArray(), false) == Decision::Replace;
     const bool keep = replaces && (result || m_changes);
-    const bool isolated = m_countIsolated && CountIsolated(text, keep);
+    const bool isolated = m_countIsolated && CountIsolated(text, replaces, keep);
     const std::span<const TPatternScanner::Occurrence> grouping =
         isolated ? std::span<const TPatternScanner::Occurrence>(m_clustered.begin(), m_clustered.size)
                  : std::span<const TPatternScanner::Occurrence>(m_occurrences);
@@ -413,6 +413,8 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
     size = text.size() + grown;
     if (!result && !m_changes)
         return true;
+    if (isolated)
+        m_replacements.insert(m_replacements.end(), m_resolved.begin(), m_resolved.end());
     SortByStart(m_replacements, m_sortBuffer);
     if (isolated) {
         // Both in order of start: the one list merged into the other.

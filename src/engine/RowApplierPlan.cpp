@@ -134,6 +134,8 @@ void TRowApplier::PlanPatterns()
         plan.wholeWords = r.WholeWords;
         plan.firstIsWord = IsWordByte(uint8_t(key.source.front()));
         plan.lastIsWord = IsWordByte(uint8_t(key.source.back()));
+        plan.target = key.target.constData();
+        plan.targetSize = int(key.target.size());
     }
     if (m_isolatedFound.size() < size_t(m_table.LastRow()) + 1)
         m_isolatedFound.resize(size_t(m_table.LastRow()) + 1, 0);
