@@ -11,6 +11,7 @@
 #include "engine/TaggedFiles.h"
 #include "log/Log.h"
 #include "selection/TagTree.h"
+#include "system/ContentHash.h"
 #include "system/FileIo.h"
 #include "system/FileNames.h"
 #include "system/PathStatus.h"
@@ -419,8 +420,10 @@ TReadAhead::CopyMaker TFileProcessor::BackupCopies(const TFileOptions& options)
     return [sync = options.backup.sync, always = options.alwaysCreateBackups](const QString& path,
                                                                                 TReadAhead::File& file) {
         const TScanResult& scanned = file.scanned;
-        if (always || (scanned.scanner && scanned.complete && !scanned.occurrences.empty()))
+        if (always || (scanned.scanner && scanned.complete && !scanned.occurrences.empty())) {
             TBackupMaker::MakeCopy(path, file.content, file.stamp, sync, &file.copy);
+            file.contentHash = ContentHash(file.content);
+        }
     };
 }
 

@@ -25,7 +25,10 @@ bool TFileProcessor::RecordWrite(const QString& filePath, const QString& targetP
         entry->path = filePath;
         entry->backup = keptBackup;
         entry->originalSize = original.size();
-        entry->originalHash = ContentHash(original);
+        // Hashed on the reader's thread, as it made the backup's copy, where
+        // the bytes are those it read.
+        const bool hashed = m_contentAhead && !m_ahead.contentHash.isEmpty();
+        entry->originalHash = hashed ? m_ahead.contentHash : ContentHash(original);
     } else {
         // What the redirection overwrites is not the tagged file's original:
         // it is kept apart, where backups are kept, for undo to put back.

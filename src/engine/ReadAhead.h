@@ -55,6 +55,8 @@ public:
         // file unless the operation places it.
         TSideFile copy;
         bool copyAsked = false;
+        // The hash of content the run's journal notes, made with the copy.
+        QByteArray contentHash;
     };
     // Called on a reader's thread for a file read for a change, scanned
     // where there is a scanner: may write beside it what its change will
