@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <pthread.h>
+#include <utility>
 
 namespace tess {
 
@@ -202,18 +203,12 @@ void DiffPrinter::FromReplacements(File& file)
     }
     const qsizetype size = file.original.size() + shift;
     m_result.resize(size + kCopySlack);
-    char* to = m_result.data();
-    const char* text = file.original.constData();
-    const char* textEnd = text + file.original.size();
     const char* targets = file.targets.constData();
-    qsizetype from = 0;
-    for (const TReplacement& r : file.replacements) {
-        const TargetPlace& place = m_targetOf[size_t(r.row)];
-        to = CopyWithSlack(to, text + from, qsizetype(r.start) - from, textEnd);
-        to = CopyWithSlack(to, targets + place.at, place.size, targets + place.at + place.size + kCopySlack);
-        from = r.end;
-    }
-    std::memcpy(to, text + from, size_t(file.original.size() - from));
+    WriteReplaced(m_result.data(), file.original, file.replacements.data(), file.replacements.size(),
+                  [&](int row) {
+                      const TargetPlace& place = m_targetOf[size_t(row)];
+                      return std::pair(targets + place.at, place.size);
+                  });
     m_result.resize(size);
 }
 

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include "engine/TextChanges.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -47,6 +49,26 @@ inline char* CopyWithSlack(char* to, const char* from, qsizetype count, const ch
     else
         std::memcpy(to, from, size_t(count));
     return to + count;
+}
+
+// Writes text to `to` (with kCopySlack bytes of room past the end) with the
+// bytes of each replacement in place of [start, end): replacements are
+// ascending and apart; target(row) gives a row's bytes and their size, with
+// kCopySlack bytes readable past them. Returns where the result ends.
+template <typename Target>
+char* WriteReplaced(char* to, QByteArrayView text, const TReplacement* replacements, size_t count, Target target)
+{
+    const char* from = text.data();
+    const char* textEnd = from + text.size();
+    qsizetype copied = 0;
+    for (const TReplacement* r = replacements; r != replacements + count; ++r) {
+        to = CopyWithSlack(to, from + copied, qsizetype(r->start) - copied, textEnd);
+        const auto [bytes, size] = target(r->row);
+        to = CopyWithSlack(to, bytes, size, bytes + size + kCopySlack);
+        copied = r->end;
+    }
+    std::memcpy(to, from + copied, size_t(text.size() - copied));
+    return to + (text.size() - copied);
 }
 
 // Builds a byte string by appending pieces; cheaper per piece than

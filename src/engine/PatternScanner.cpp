@@ -219,9 +219,9 @@ void TPatternScanner::Prepare() const
                 table.bytemap[Mix(key) >> (32 - kBytemapBits)] = 1;
             }
         }
-        for (const KeyTable::Slot& group : groups) {
-            if (k < 3)
-                break;
+        // Four-byte keys: which starts are compared with one pattern alone.
+        for (size_t g = 0; k == 3 && g < groups.size(); ++g) {
+            const KeyTable::Slot& group = groups[g];
             uint8_t& cell = table.directMap[Mix(group.key) >> (32 - kDirectBits)];
             const KeyTable::Member& member = table.members[group.first];
             // Shared with another key, or more than one pattern to compare:

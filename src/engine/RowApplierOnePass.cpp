@@ -462,18 +462,9 @@ QByteArray TRowApplier::BuildResult(const QByteArray& text, qsizetype size)
         m_paddedTargets.resize(m_paddedTargets.size() + kCopySlack);
     }
     QByteArray built(size + kCopySlack, Qt::Uninitialized);
-    char* to = built.data();
-    const char* from = text.constData();
-    const char* textEnd = from + text.size();
-    qsizetype copied = 0;
-    for (const Replacement& r : m_replacements) {
-        to = CopyWithSlack(to, from + copied, r.start - copied, textEnd);
-        const qsizetype length = m_targets[size_t(r.row)].size();
-        const char* target = m_paddedTargets.data() + m_paddedAt[size_t(r.row)];
-        to = CopyWithSlack(to, target, length, target + length + kCopySlack);
-        copied = r.end;
-    }
-    std::memcpy(to, from + copied, size_t(text.size() - copied));
+    WriteReplaced(built.data(), text, m_replacements.data(), m_replacements.size(), [this](int row) {
+        return std::pair(m_paddedTargets.data() + m_paddedAt[size_t(row)], m_targets[size_t(row)].size());
+    });
     built.truncate(size);
     return built;
 }
