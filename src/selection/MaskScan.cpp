@@ -331,8 +331,16 @@ void MaskThread::Scan()
     std::vector<TDirEntry> entries;
     int error = 0;
     int skipped = 0;
-    if (!ListDirectory(m_directory, entries, &error, &skipped))
+    const auto listed = m_pass == ScanPass::Files ? m_ctx.listings.find(m_directory) : m_ctx.listings.end();
+    if (listed != m_ctx.listings.end()) {
+        entries = std::move(listed->entries);
+        skipped = listed->skipped;
+        m_ctx.listings.erase(listed);
+    } else if (!ListDirectory(m_directory, entries, &error, &skipped)) {
         throw TCollectFailure{error};
+    } else if (m_pass == ScanPass::Directories && !m_ctx.parallel) {
+        m_ctx.listings.insert(m_directory, {entries, skipped});
+    }
     // Both passes meet such a folder; it is told once.
     if (skipped != 0 && m_pass == ScanPass::Files)
         m_ctx.NoteSkipped(m_directory, skipped);

@@ -6,6 +6,7 @@
 #include "system/DirectoryEntries.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +49,14 @@ struct TCollectContext {
     // Folders that could not be read, with errno, for the tree to keep.
     std::mutex skippedMutex;
     std::vector<std::pair<QString, int>> skipped;
+    // A folder's listing from its pass over folders, kept for its pass over
+    // files: scans nested on one thread make that pass the very next one
+    // for the folder, so it is read once. Only while not on a pool.
+    struct Listing {
+        std::vector<TDirEntry> entries;
+        int skipped = 0;
+    };
+    QHash<QString, Listing> listings;
 
     bool Stopped() const;
     void NoteSkipped(const QString& directory, int error);
