@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <emmintrin.h>
+#include <string_view>
 
 namespace tess {
 
@@ -250,7 +251,44 @@ void TPatternScanner::Prepare() const
             table.slots[slot] = group;
         }
     }
+    PrepareFingerprints();
     m_prepared = true;
+}
+
+void TPatternScanner::PrepareFingerprints() const
+{
+    for (std::vector<GroupMember>& group : m_groups)
+        group.clear();
+    m_fingerprinted = m_fingerprintsAllowed && Count() > kMostSearchedEach && Count() <= kMostFingerprinted
+                   && TPatternFingerprints::Available();
+    if (!m_fingerprinted)
+        return;
+    // Patterns alike in their first bytes share a group: its tables then
+    // let fewer other bytes pass.
+    std::vector<int> order(static_cast<size_t>(Count()));
+    for (int pattern = 0; pattern < Count(); ++pattern)
+        order[size_t(pattern)] = pattern;
+    auto bytesOf = [this](int pattern) {
+        const uint8_t* bytes = m_bytes.data() + m_offsets[size_t(pattern)];
+        return std::basic_string_view<uint8_t>(bytes, size_t(m_lengths[size_t(pattern)]));
+    };
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return bytesOf(a) < bytesOf(b); });
+    std::vector<TPatternFingerprints::Pattern> groups[TPatternFingerprints::kGroups];
+    for (size_t i = 0; i < order.size(); ++i) {
+        const auto pattern = size_t(order[i]);
+        const size_t group = i * TPatternFingerprints::kGroups / order.size();
+        groups[group].push_back({m_bytes.data() + m_offsets[pattern], m_lengths[pattern]});
+        GroupMember member{{0, 0}, {0, 0}, m_offsets[pattern], m_lengths[pattern], int32_t(pattern),
+                           bool(m_exact[pattern]), m_lengths[pattern] <= 16};
+        const char* bytes = member.exact ? m_original.data() + member.offset
+                                         : reinterpret_cast<const char*>(m_bytes.data()) + member.offset;
+        for (int b = 0; member.inWords && b < member.length; ++b) {
+            member.words[b / 8] |= uint64_t(uint8_t(bytes[b])) << (8 * (b % 8));
+            member.masks[b / 8] |= uint64_t(0xFF) << (8 * (b % 8));
+        }
+        m_groups[group].push_back(member);
+    }
+    m_fingerprints.Build(groups);
 }
 
 bool TPatternScanner::Check(const KeyTable& table, uint32_t key, const uint8_t* folded, const char* original,
@@ -297,10 +335,15 @@ bool TPatternScanner::Scan(QByteArrayView text, qsizetype base, std::vector<Occu
     // Each block is folded with the bytes a pattern starting in it may reach.
     const qsizetype reach = m_longest - 1;
     thread_local std::vector<uint8_t> block;
-    // Two words may be read from any start of the block.
-    block.resize(size_t(kBlock + reach + kWordsRead));
+    // Two words may be read from any start of the block, and the
+    // fingerprints read a little further.
+    constexpr qsizetype kZeroed = std::max<qsizetype>(kWordsRead, TPatternFingerprints::kReadPast);
+    block.resize(size_t(kBlock + reach + kZeroed));
     thread_local std::vector<uint32_t> starts;
     starts.resize(size_t(kBlock + 4));
+    thread_local std::vector<uint8_t> groups;
+    if (m_fingerprinted)
+        groups.resize(size_t(kBlock));
     uint8_t* folded = block.data();
     const KeyTable& words = m_tables[3];
     const uint8_t* bytemap = words.bytemap.data();
@@ -311,10 +354,16 @@ bool TPatternScanner::Scan(QByteArrayView text, qsizetype base, std::vector<Occu
         if (FoldInto(bytes + block, folded, std::min(size, end + reach) - block) && zeroByte)
             *zeroByte = true;
         const qsizetype foldedEnd = std::min(size, end + reach) - block;
-        std::fill(folded + foldedEnd, folded + foldedEnd + kWordsRead, 0);
+        std::fill(folded + foldedEnd, folded + foldedEnd + kZeroed, 0);
         auto check = [&](const KeyTable& table, uint32_t key, qsizetype s) {
             return Check(table, key, folded + (s - block), text.data() + s, size - s, base + s, out, limit);
         };
+        if (m_fingerprinted) {
+            const size_t passed = m_fingerprints.Filter(folded, size_t(end - block), starts.data(), groups.data());
+            if (!CheckGroups(starts.data(), groups.data(), passed, folded, text, block, base, out, limit))
+                return false;
+            continue;
+        }
         // Starts from which four bytes can be read.
         const qsizetype wordEnd = std::min(end, size - 3);
         if (!m_shortKeys) {
@@ -414,6 +463,51 @@ bool TPatternScanner::CheckStarts(const uint32_t* starts, size_t count, const ui
                     && !SameBytes(text.data() + s, m_original.data() + member->offset, member->length)))
                 continue;
             found[n++] = {uint32_t(base + s), member->pattern};
+        }
+    }
+    if (out.size() + n > limit) {
+        out.insert(out.end(), found.begin(), found.begin() + qsizetype(limit - std::min(limit, out.size())));
+        return false;
+    }
+    out.insert(out.end(), found.begin(), found.begin() + qsizetype(n));
+    return true;
+}
+
+bool TPatternScanner::CheckGroups(const uint32_t* starts, const uint8_t* groups, size_t count, const uint8_t* folded,
+                                  QByteArrayView text, qsizetype block, qsizetype base, std::vector<Occurrence>& out,
+                                  size_t limit) const
+{
+    const qsizetype size = text.size();
+    const auto* original = reinterpret_cast<const uint8_t*>(text.data());
+    thread_local std::vector<Occurrence> found;
+    Occurrence* into = found.data();
+    size_t n = 0;
+    for (size_t i = 0; i < count; ++i) {
+        // Room for every pattern at this start.
+        if (found.size() < n + kMostFingerprinted) {
+            found.resize(2 * (n + kMostFingerprinted));
+            into = found.data();
+        }
+        const uint32_t at = starts[i];
+        const qsizetype s = block + at;
+        // Two words of the text can be read from here (the folded block has
+        // them, zeros at its end, in any case).
+        const bool inText = s + kWordsRead <= size;
+        for (unsigned passed = groups[i]; passed != 0; passed &= passed - 1) {
+            for (const GroupMember& member : m_groups[std::countr_zero(passed)]) {
+                if (member.inWords && inText) {
+                    const uint8_t* bytes = member.exact ? original + s : folded + at;
+                    const uint64_t differing = ((qFromLittleEndian<uint64_t>(bytes) ^ member.words[0]) & member.masks[0])
+                                             | ((qFromLittleEndian<uint64_t>(bytes + 8) ^ member.words[1]) & member.masks[1]);
+                    into[n] = {uint32_t(base + s), member.pattern};
+                    n += differing == 0;
+                    continue;
+                }
+                if (member.length > size - s || !EqualBytes(folded + at, m_bytes.data() + member.offset, member.length)
+                    || (member.exact && !SameBytes(text.data() + s, m_original.data() + member.offset, member.length)))
+                    continue;
+                into[n++] = {uint32_t(base + s), member.pattern};
+            }
         }
     }
     if (out.size() + n > limit) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/PatternFingerprints.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
@@ -81,6 +83,13 @@ public:
     // found is no longer looked for (a text holding them all early costs
     // next to nothing). Only for a few patterns: many go in one pass anyway.
     void SetFirstOccurrencesOnly(bool firstOnly) { m_firstOnly = firstOnly; }
+    // Whether a few patterns are looked for through their fingerprints
+    // where the processor can (the default), or as many are.
+    void AllowFingerprints(bool allowed)
+    {
+        m_fingerprintsAllowed = allowed;
+        m_prepared = false;
+    }
 
     // How many occurrences of a text are worth keeping, at 8 bytes each. A
     // text of common words holds one every 10 to 20 bytes: up to 64 MB such a
@@ -150,6 +159,12 @@ private:
     // pattern their hash tells, with no branch, the rest as Check does.
     bool CheckStarts(const uint32_t* starts, size_t count, const uint8_t* folded, QByteArrayView text,
                      qsizetype block, qsizetype base, std::vector<Occurrence>& out, size_t limit) const;
+    // The starts of a block that passed the fingerprints, with their groups,
+    // checked against the patterns of those groups into out.
+    void PrepareFingerprints() const;
+    bool CheckGroups(const uint32_t* starts, const uint8_t* groups, size_t count, const uint8_t* folded,
+                     QByteArrayView text, qsizetype block, qsizetype base, std::vector<Occurrence>& out,
+                     size_t limit) const;
     bool ScanFirst(QByteArrayView text, qsizetype base, std::vector<Occurrence>& out, size_t limit,
                    bool* zeroByte) const;
     // Every occurrence, each pattern searched on its own: for a few patterns
@@ -158,6 +173,9 @@ private:
                   bool* zeroByte) const;
     static constexpr int kMostSearchedAlone = 16;
     static constexpr int kMostSearchedEach = 3;
+    // Up to two patterns in each group of the fingerprints: more let too
+    // many starts pass.
+    static constexpr int kMostFingerprinted = 2 * TPatternFingerprints::kGroups;
     static uint32_t Mix(uint32_t key) { return key * 0x9E3779B1u; }
     // 32 KB: a map twice the size, with fewer false hits, was slower for
     // any number of keys measured (10 to 1,745 of them), its reads leaving
@@ -176,6 +194,21 @@ private:
     qsizetype m_longest = 0;
     uint64_t m_patternBytes[4] = {}; // the folded bytes of all patterns, as a set
     mutable KeyTable m_tables[4];    // by key length - 1
+    mutable TPatternFingerprints m_fingerprints;
+    // A pattern of a group of the fingerprints; one of at most 16 bytes also
+    // as two masked words, compared without a branch.
+    struct GroupMember {
+        uint64_t words[2]; // its bytes (the original ones if exact)
+        uint64_t masks[2];
+        uint32_t offset; // into m_bytes and m_original
+        int32_t length;
+        int32_t pattern;
+        bool exact;
+        bool inWords;
+    };
+    mutable std::vector<GroupMember> m_groups[TPatternFingerprints::kGroups];
+    mutable bool m_fingerprinted = false; // a scan goes through the fingerprints
+    bool m_fingerprintsAllowed = true;
     mutable bool m_prepared = false;
     mutable bool m_shortKeys = false;
     bool m_firstOnly = false;

@@ -428,11 +428,20 @@ private Q_SLOTS:
     // '@' and '`', 0xDF and 0xFF differ in the same bit and stay apart. An
     // exact pattern occurs only as its own bytes, as long as nothing else
     // was added under its number.
+    void scannerFindsEveryOccurrence_data()
+    {
+        QTest::addColumn<bool>("fingerprints");
+        QTest::newRow("a few patterns by their fingerprints") << true;
+        QTest::newRow("every number of patterns by their keys") << false;
+    }
+
     void scannerFindsEveryOccurrence()
     {
+        QFETCH(bool, fingerprints);
         QRandomGenerator rng(7);
         for (int round = 0; round < 300; ++round) {
             TPatternScanner scanner;
+            scanner.AllowFingerprints(fingerprints);
             QByteArrayList patterns;
             QHash<QByteArray, bool> exactOnes; // folded -> still exact
             // Every other round no pattern is shorter than a key; some
