@@ -7,6 +7,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -122,14 +123,9 @@ void DiffPrinter::ChangesNoted(const TFileChanges& noted)
     if (noted.replacements) {
         // Taken likewise; of the targets, those of the rows that replaced.
         file.replacements.swap(*noted.replacements);
-        for (const int row : *noted.rows) {
-            const QByteArrayView target = (*noted.targets)[size_t(row)];
-            file.places.push_back({row, file.targets.size(), target.size()});
-            file.targets.append(target);
-            file.targets.resize(file.targets.size() + kCopySlack);
-        }
-        file.bytes = noted.original.size() + file.targets.size()
-                     + qsizetype(file.replacements.size() * sizeof(TReplacement));
+        KeepTargets(noted);
+        file.targets = m_targets;
+        file.bytes = noted.original.size() + qsizetype(file.replacements.size() * sizeof(TReplacement));
     } else {
         // Taken, not copied: the run is given the room of one printed before.
         file.changes.swap(noted.changes);
@@ -175,21 +171,52 @@ DiffPrinter::File DiffPrinter::WithSpareRoom()
         file.changes = std::move(m_spare.back().changes);
         file.inserted = std::move(m_spare.back().inserted);
         file.replacements = std::move(m_spare.back().replacements);
-        file.targets = std::move(m_spare.back().targets);
-        file.places = std::move(m_spare.back().places);
         m_spareBytes -= m_spare.back().bytes;
         m_spare.pop_back();
     }
     return file;
 }
 
+void DiffPrinter::KeepTargets(const TFileChanges& noted)
+{
+    const auto kept = [&](int row) {
+        if (!m_targets || size_t(row) >= m_targets->byRow.size())
+            return false;
+        const Targets::Place place = m_targets->byRow[size_t(row)];
+        const QByteArrayView target = (*noted.targets)[size_t(row)];
+        return place.size == target.size()
+               && std::memcmp(m_targets->bytes.constData() + place.at, target.data(), size_t(target.size())) == 0;
+    };
+    if (std::all_of(noted.rows->begin(), noted.rows->end(), kept))
+        return;
+    // The rows kept before stay, the rows of this file with their targets
+    // now; the files handed over keep the targets they were given.
+    auto targets = std::make_shared<Targets>();
+    size_t rows = m_targets ? m_targets->byRow.size() : 0;
+    for (const int row : *noted.rows)
+        rows = std::max(rows, size_t(row) + 1);
+    targets->byRow.resize(rows);
+    auto keep = [&](int row, QByteArrayView target) {
+        targets->byRow[size_t(row)] = {targets->bytes.size(), target.size()};
+        targets->bytes.append(target);
+        targets->bytes.resize(targets->bytes.size() + kCopySlack);
+    };
+    std::vector<bool> fresh(rows);
+    for (const int row : *noted.rows)
+        fresh[size_t(row)] = true;
+    for (size_t row = 0; m_targets && row < m_targets->byRow.size(); ++row) {
+        const Targets::Place place = m_targets->byRow[row];
+        if (!fresh[row] && place.size >= 0)
+            keep(int(row), QByteArrayView(m_targets->bytes.constData() + place.at, place.size));
+    }
+    for (const int row : *noted.rows)
+        keep(row, (*noted.targets)[size_t(row)]);
+    m_targets = std::move(targets);
+}
+
 void DiffPrinter::FromReplacements(File& file)
 {
-    for (const TargetPlace& place : file.places) {
-        if (m_targetOf.size() <= size_t(place.row))
-            m_targetOf.resize(size_t(place.row) + 1);
-        m_targetOf[size_t(place.row)] = place;
-    }
+    const Targets& targets = *file.targets;
     // Where each replacement went in the result, and the result from the
     // pieces between them and the targets, copied with slack.
     file.changes.resize(file.replacements.size());
@@ -197,17 +224,17 @@ void DiffPrinter::FromReplacements(File& file)
     for (size_t i = 0; i < file.replacements.size(); ++i) {
         const TReplacement r = file.replacements[i];
         const qsizetype start = r.start;
-        const qsizetype inserted = m_targetOf[size_t(r.row)].size;
+        const qsizetype inserted = targets.byRow[size_t(r.row)].size;
         file.changes[i] = {start, qsizetype(r.end), start + shift, start + shift + inserted};
         shift += inserted - (qsizetype(r.end) - start);
     }
     const qsizetype size = file.original.size() + shift;
     m_result.resize(size + kCopySlack);
-    const char* targets = file.targets.constData();
+    const char* bytes = targets.bytes.constData();
     WriteReplaced(m_result.data(), file.original, file.replacements.data(), file.replacements.size(),
                   [&](int row) {
-                      const TargetPlace& place = m_targetOf[size_t(row)];
-                      return std::pair(targets + place.at, place.size);
+                      const Targets::Place& place = targets.byRow[size_t(row)];
+                      return std::pair(bytes + place.at, place.size);
                   });
     m_result.resize(size);
 }
@@ -282,16 +309,13 @@ void DiffPrinter::Print()
             // wait in the queue.
             const qsizetype room = qsizetype(file.changes.capacity() * sizeof(TTextChange))
                                    + file.inserted.capacity()
-                                   + qsizetype(file.replacements.capacity() * sizeof(TReplacement))
-                                   + file.targets.capacity();
+                                   + qsizetype(file.replacements.capacity() * sizeof(TReplacement));
             if (m_spareBytes + room <= m_queueBytes) {
                 file.changes.clear();
                 file.inserted.resize(0);
                 file.replacements.clear();
-                file.targets.resize(0);
-                file.places.clear();
                 m_spare.push_back({std::move(file.changes), std::move(file.inserted), std::move(file.replacements),
-                                   std::move(file.targets), std::move(file.places), room});
+                                   room});
                 m_spareBytes += room;
             }
             // A piece handed over counts once it is written out.

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -60,10 +61,16 @@ public:
     int Error() const { return m_error; }
 
 private:
-    // Where a row's target lies in a file's targets.
-    struct TargetPlace {
-        int row;
-        qsizetype at, size;
+    // The rows' targets one after another, each with room after it for
+    // copies with slack, and where each lies (by row; size -1 where none is
+    // kept). Shared by the files handed over, and made anew only when a
+    // row's target is not the one kept: the rows are the same for most runs.
+    struct Targets {
+        struct Place {
+            qsizetype at = 0, size = -1;
+        };
+        QByteArray bytes;
+        std::vector<Place> byRow;
     };
     struct File {
         QString path;
@@ -71,11 +78,9 @@ private:
         QByteArray inserted; // the bytes the changes put in, one after another
         TTextChanges changes;
         // Or, from the one pass, its replacements (the changes are made from
-        // them here), and the targets of their rows one after another, each
-        // with room after it for copies with slack.
+        // them here), and the targets of their rows.
         std::vector<TReplacement> replacements;
-        QByteArray targets;
-        std::vector<TargetPlace> places;
+        std::shared_ptr<const Targets> targets;
         qsizetype bytes = 0; // what it holds, counted against the bound
     };
 
@@ -84,13 +89,14 @@ private:
         TTextChanges changes;
         QByteArray inserted;
         std::vector<TReplacement> replacements;
-        QByteArray targets;
-        std::vector<TargetPlace> places;
         qsizetype bytes = 0;
     };
     // A file's changes and its result, made from its replacements.
     void FromReplacements(File& file);
-    std::vector<TargetPlace> m_targetOf; // by row, the printing thread's own
+    // Whether the targets kept are those of the rows that replaced in noted;
+    // keeps them when not. On the run's thread.
+    void KeepTargets(const TFileChanges& noted);
+    std::shared_ptr<const Targets> m_targets; // the run's thread's
 
     // A file to fill, with the room of one printed before where there is.
     File WithSpareRoom();

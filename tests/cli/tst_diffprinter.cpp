@@ -21,15 +21,18 @@ struct Changed {
     QByteArray original;
     QByteArray result;
     TTextChanges changes;
+    QByteArray longer; // what "beta" was made, in this file
 };
 
 // Files of a few lines each, every third line's "beta" made longer and some
-// others' taken out, some files changed near their end only.
+// others' taken out, some files changed near their end only. Runs of files
+// make it longer in another way: as a table's target changed between runs.
 QList<Changed> MakeFiles(int count)
 {
     QList<Changed> files;
     for (int f = 0; f < count; ++f) {
         Changed file;
+        file.longer = (f / 200) % 2 ? "BETA!" : "BETA-BETA";
         file.path = QDir::currentPath() + QStringLiteral("/d%1/f%2.txt").arg(f % 7).arg(f);
         const int lines = 5 + f % 40;
         for (int line = 0; line < lines; ++line) {
@@ -38,8 +41,8 @@ QList<Changed> MakeFiles(int count)
             file.result += head;
             if ((line + f) % 3 == 0) {
                 file.changes.push_back({file.original.size(), file.original.size() + 4, file.result.size(),
-                                        file.result.size() + 9});
-                file.result += "BETA-BETA";
+                                        file.result.size() + file.longer.size()});
+                file.result += file.longer;
             } else if ((line + f) % 5 == 0) {
                 file.changes.push_back({file.original.size(), file.original.size() + 4, file.result.size(),
                                         file.result.size()});
@@ -66,7 +69,7 @@ std::vector<QByteArrayView> Inserted(const TTextChanges& changes, const QByteArr
 }
 
 // The same changes as the one pass tells them: each replacement with the
-// row whose target it got, "BETA-BETA" (row 5) or nothing (row 2).
+// row whose target it got, the longer "beta" (row 5) or nothing (row 2).
 std::vector<TReplacement> Replacements(const TTextChanges& changes)
 {
     std::vector<TReplacement> replacements;
@@ -139,7 +142,8 @@ private Q_SLOTS:
                 // the rows' targets.
                 QByteArray original = files[i].original;
                 QByteArray result = files[i].result;
-                QByteArray longer("BETA-BETA");
+                QByteArray longer = files[i].longer;
+                longer.detach();
                 const std::vector<QByteArrayView> targets{{}, {}, {}, {}, {}, longer};
                 std::vector<QByteArrayView> inserted;
                 TFileChanges noted{files[i].path, original, changes, inserted, result.size(), 1};
