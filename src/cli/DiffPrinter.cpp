@@ -196,8 +196,10 @@ void DiffPrinter::KeepTargets(const TFileChanges& noted)
     for (const int row : *noted.rows)
         rows = std::max(rows, size_t(row) + 1);
     targets->byRow.resize(rows);
+    targets->sizes.assign(rows, 0);
     auto keep = [&](int row, QByteArrayView target) {
         targets->byRow[size_t(row)] = {targets->bytes.size(), target.size()};
+        targets->sizes[size_t(row)] = target.size();
         targets->bytes.append(target);
         targets->bytes.resize(targets->bytes.size() + kCopySlack);
     };
@@ -214,21 +216,13 @@ void DiffPrinter::KeepTargets(const TFileChanges& noted)
     m_targets = std::move(targets);
 }
 
-void DiffPrinter::FromReplacements(File& file)
+void DiffPrinter::FromReplacements(const File& file)
 {
+    // The pieces between the replacements and the targets, copied with slack.
     const Targets& targets = *file.targets;
-    // Where each replacement went in the result, and the result from the
-    // pieces between them and the targets, copied with slack.
-    file.changes.resize(file.replacements.size());
-    qsizetype shift = 0;
-    for (size_t i = 0; i < file.replacements.size(); ++i) {
-        const TReplacement r = file.replacements[i];
-        const qsizetype start = r.start;
-        const qsizetype inserted = targets.byRow[size_t(r.row)].size;
-        file.changes[i] = {start, qsizetype(r.end), start + shift, start + shift + inserted};
-        shift += inserted - (qsizetype(r.end) - start);
-    }
-    const qsizetype size = file.original.size() + shift;
+    qsizetype size = file.original.size();
+    for (const TReplacement& r : file.replacements)
+        size += targets.sizes[size_t(r.row)] - qsizetype(r.end - r.start);
     m_result.resize(size + kCopySlack);
     const char* bytes = targets.bytes.constData();
     WriteReplaced(m_result.data(), file.original, file.replacements.data(), file.replacements.size(),
@@ -290,11 +284,15 @@ void DiffPrinter::Print()
             bool below = false;
             const QByteArray oldName = NameOf(file.path, "a", &below);
             const QByteArray newName = NameOf(file.path, "b", &below);
-            if (file.replacements.empty())
+            if (file.replacements.empty()) {
                 MakeResult(file.original, file.changes, file.inserted, m_result);
-            else
+                DiffText(oldName, newName, below, file.original, m_result, file.changes, m_colour, m_pending);
+            } else {
                 FromReplacements(file);
-            DiffText(oldName, newName, below, file.original, m_result, file.changes, m_colour, m_pending);
+                DiffReplacements(oldName, newName, below, file.original, m_result, file.replacements.data(),
+                                 file.replacements.size(), file.targets->sizes.data(), m_blocks, m_colour,
+                                 m_pending);
+            }
             // Its texts are let go of before waiting for the next.
             file.original = {};
             ++made;

@@ -2,6 +2,7 @@
 
 #include "cli/PieceWriter.h"
 #include "engine/ChangeSink.h"
+#include "engine/Scratch.h"
 
 #include <QString>
 
@@ -71,6 +72,7 @@ private:
         };
         QByteArray bytes;
         std::vector<Place> byRow;
+        std::vector<qsizetype> sizes; // by row, as in byRow
     };
     struct File {
         QString path;
@@ -91,8 +93,8 @@ private:
         std::vector<TReplacement> replacements;
         qsizetype bytes = 0;
     };
-    // A file's changes and its result, made from its replacements.
-    void FromReplacements(File& file);
+    // A file's result, made from its replacements.
+    void FromReplacements(const File& file);
     // Whether the targets kept are those of the rows that replaced in noted;
     // keeps them when not. On the run's thread.
     void KeepTargets(const TFileChanges& noted);
@@ -132,6 +134,7 @@ private:
 
     // The printing thread's own.
     QByteArray m_result;  // room for the result of a file
+    TScratch<TTextChange> m_blocks; // for the lines of a file's diff
     QByteArray m_pending; // diffs made and not yet handed to the writer (less than a piece)
     TPieceWriter m_writer;
     std::thread m_thread;

@@ -57,25 +57,29 @@ bool MoreLinesThan(const QByteArray& text, qsizetype from, qsizetype to, int cou
 
 // The changes, tightened, become the stretches of whole lines that hold
 // them, on both sides: the lines between them are the same in both texts.
-// In place, as there are never more blocks than changes: a file of many
-// changes would otherwise take as much room again.
-void ToLineBlocks(const QByteArray& original, const QByteArray& result, TTextChanges& changes)
+// changeAt(i) gives the changes in turn; the blocks go to blocks, which may
+// be where the changes are (a block never goes past the change it was made
+// from): a file of many changes then takes no more room than they do.
+// Returns the number of blocks.
+template <typename ChangeAt>
+size_t ToLineBlocks(const QByteArray& original, const QByteArray& result, size_t count, ChangeAt changeAt,
+                    TTextChange* out)
 {
     size_t blocks = 0;
-    for (size_t i = 0; i < changes.size(); ++i) {
-        TTextChange c = changes[i]; // the block written below may take its place
+    for (size_t i = 0; i < count; ++i) {
+        TTextChange c = changeAt(i); // the block written below may take its place
         if (!Tighten(original, result, c))
             continue;
         // Changed lines next to each other make one block: their lines taken
         // out, then those put in. A block ends at a line start: a change
         // that begins no later is in it, its line needs no looking for (a
         // text of many changes has several on most lines).
-        if (blocks == 0 || c.oldStart > changes[blocks - 1].oldEnd) {
+        if (blocks == 0 || c.oldStart > out[blocks - 1].oldEnd) {
             const qsizetype start = LineStart(original, c.oldStart);
-            if (blocks == 0 || start > changes[blocks - 1].oldEnd)
-                changes[blocks++] = {start, start, start + (c.newStart - c.oldStart), 0};
+            if (blocks == 0 || start > out[blocks - 1].oldEnd)
+                out[blocks++] = {start, start, start + (c.newStart - c.oldStart), 0};
         }
-        TTextChange& block = changes[blocks - 1];
+        TTextChange& block = out[blocks - 1];
         // The change ends at a line end on both sides, or its line goes on
         // to the next one, the same on both sides until then; a change
         // ending within the block leaves the block's end.
@@ -88,7 +92,7 @@ void ToLineBlocks(const QByteArray& original, const QByteArray& result, TTextCha
         block.oldEnd = end;
         block.newEnd = c.newEnd + (end - c.oldEnd);
     }
-    changes.resize(blocks);
+    return blocks;
 }
 
 // The number of lines of [from, to), which ends at a line end or at the
@@ -269,13 +273,14 @@ private:
 
 } // namespace
 
-void DiffText(const QByteArray& oldName, const QByteArray& newName, bool gitHeader, const QByteArray& original,
-              const QByteArray& result, TTextChanges& changes, bool colour, QByteArray& out)
+namespace {
+
+// The diff of the blocks of whole lines that differ, ascending.
+void WriteDiff(const QByteArray& oldName, const QByteArray& newName, bool gitHeader, const QByteArray& original,
+               const QByteArray& result, const TTextChange* blocks, size_t count, bool colour, QByteArray& out)
 {
-    ToLineBlocks(original, result, changes);
-    const TTextChanges& blocks = changes;
     Writer writer(out, colour);
-    if (blocks.empty())
+    if (count == 0)
         return;
     if (gitHeader)
         writer.Line(kBold, "diff --git " + oldName + " " + newName);
@@ -285,11 +290,10 @@ void DiffText(const QByteArray& oldName, const QByteArray& newName, bool gitHead
     qsizetype counted = 0; // the lines of the original before it are counted
     qsizetype countedLines = 0;
     qsizetype linesGrown = 0; // by the hunks before
-    for (size_t first = 0; first < blocks.size();) {
+    for (size_t first = 0; first < count;) {
         // Blocks whose contexts meet make one hunk.
         size_t last = first;
-        while (last + 1 < blocks.size()
-               && !MoreLinesThan(original, blocks[last].oldEnd, blocks[last + 1].oldStart, 2 * kContext))
+        while (last + 1 < count && !MoreLinesThan(original, blocks[last].oldEnd, blocks[last + 1].oldStart, 2 * kContext))
             ++last;
         const TTextChange& head = blocks[first];
         const TTextChange& tail = blocks[last];
@@ -311,6 +315,38 @@ void DiffText(const QByteArray& oldName, const QByteArray& newName, bool gitHead
         linesGrown += newCount - oldCount;
         first = last + 1;
     }
+}
+
+} // namespace
+
+void DiffText(const QByteArray& oldName, const QByteArray& newName, bool gitHeader, const QByteArray& original,
+              const QByteArray& result, TTextChanges& changes, bool colour, QByteArray& out)
+{
+    const size_t blocks = ToLineBlocks(
+        original, result, changes.size(), [&changes](size_t i) { return changes[i]; }, changes.data());
+    changes.resize(blocks);
+    WriteDiff(oldName, newName, gitHeader, original, result, changes.data(), blocks, colour, out);
+}
+
+void DiffReplacements(const QByteArray& oldName, const QByteArray& newName, bool gitHeader,
+                      const QByteArray& original, const QByteArray& result, const TReplacement* replacements,
+                      size_t count, const qsizetype* targetSizes, TScratch<TTextChange>& blocks, bool colour,
+                      QByteArray& out)
+{
+    // Each replacement's change in the result, as the shift of those before
+    // it tells: the changes are asked for in their order.
+    qsizetype shift = 0;
+    const auto changeAt = [&](size_t i) {
+        const TReplacement r = replacements[i];
+        const qsizetype start = r.start;
+        const qsizetype inserted = targetSizes[r.row];
+        const TTextChange change{start, qsizetype(r.end), start + shift, start + shift + inserted};
+        shift += inserted - (qsizetype(r.end) - start);
+        return change;
+    };
+    TTextChange* room = blocks.Room(count);
+    blocks.size = ToLineBlocks(original, result, count, changeAt, room);
+    WriteDiff(oldName, newName, gitHeader, original, result, room, blocks.size, colour, out);
 }
 
 } // namespace tess

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Scratch.h"
 #include "engine/TextChanges.h"
 
 #include <QByteArray>
@@ -18,5 +19,14 @@ namespace tess {
 // that a file of many changes takes no more room than they do.
 void DiffText(const QByteArray& oldName, const QByteArray& newName, bool gitHeader, const QByteArray& original,
               const QByteArray& result, TTextChanges& changes, bool colour, QByteArray& out);
+
+// The same from replacements (ascending and apart) made in original, each
+// of its row's target, of the size targetSizes gives by row: their changes
+// are made one after another as the diff goes, never all held. blocks is
+// room for the stretches of lines the diff shows, kept from file to file.
+void DiffReplacements(const QByteArray& oldName, const QByteArray& newName, bool gitHeader,
+                      const QByteArray& original, const QByteArray& result, const TReplacement* replacements,
+                      size_t count, const qsizetype* targetSizes, TScratch<TTextChange>& blocks, bool colour,
+                      QByteArray& out);
 
 } // namespace tess
