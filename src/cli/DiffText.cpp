@@ -57,7 +57,7 @@ bool MoreLinesThan(const QByteArray& text, qsizetype from, qsizetype to, int cou
 
 // The changes, tightened, become the stretches of whole lines that hold
 // them, on both sides: the lines between them are the same in both texts.
-// changeAt(i) gives the changes in turn; the blocks go to blocks, which may
+// changeAt(i) gives the changes in turn; the blocks go to out, which may
 // be where the changes are (a block never goes past the change it was made
 // from): a file of many changes then takes no more room than they do.
 // Returns the number of blocks.

@@ -45,6 +45,15 @@ bool EqualBytes(const uint8_t* a, const uint8_t* b, qsizetype count)
     return (differing << (64 - 8 * count)) == 0;
 }
 
+// Whether the sixteen bytes from bytes equal words where masks has ones,
+// without a branch.
+bool MaskedEqual(const uint8_t* bytes, const uint64_t (&words)[2], const uint64_t (&masks)[2])
+{
+    return (((qFromLittleEndian<uint64_t>(bytes) ^ words[0]) & masks[0])
+            | ((qFromLittleEndian<uint64_t>(bytes + 8) ^ words[1]) & masks[1]))
+           == 0;
+}
+
 // Returns whether a zero byte was among them.
 bool FoldInto(const uint8_t* in, uint8_t* out, qsizetype count)
 {
@@ -440,10 +449,8 @@ bool TPatternScanner::CheckStarts(const uint32_t* starts, size_t count, const ui
         if (cell != kCheckSlowly && s + kWordsRead <= size) {
             const KeyTable::Direct& d = direct[cell];
             const uint8_t* bytes = d.exact ? original + s : folded + at;
-            const uint64_t differing = ((qFromLittleEndian<uint64_t>(bytes) ^ d.words[0]) & d.masks[0])
-                                     | ((qFromLittleEndian<uint64_t>(bytes + 8) ^ d.words[1]) & d.masks[1]);
             found[n] = {uint32_t(base + s), d.pattern};
-            n += differing == 0;
+            n += MaskedEqual(bytes, d.words, d.masks);
             continue;
         }
         size_t slot = Mix(key) >> table.slotShift;
@@ -497,10 +504,8 @@ bool TPatternScanner::CheckGroups(const uint32_t* starts, const uint8_t* groups,
             for (const GroupMember& member : m_groups[std::countr_zero(passed)]) {
                 if (member.inWords && inText) {
                     const uint8_t* bytes = member.exact ? original + s : folded + at;
-                    const uint64_t differing = ((qFromLittleEndian<uint64_t>(bytes) ^ member.words[0]) & member.masks[0])
-                                             | ((qFromLittleEndian<uint64_t>(bytes + 8) ^ member.words[1]) & member.masks[1]);
                     into[n] = {uint32_t(base + s), member.pattern};
-                    n += differing == 0;
+                    n += MaskedEqual(bytes, member.words, member.masks);
                     continue;
                 }
                 if (member.length > size - s || !EqualBytes(folded + at, m_bytes.data() + member.offset, member.length)

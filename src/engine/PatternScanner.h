@@ -159,9 +159,10 @@ private:
     // pattern their hash tells, with no branch, the rest as Check does.
     bool CheckStarts(const uint32_t* starts, size_t count, const uint8_t* folded, QByteArrayView text,
                      qsizetype block, qsizetype base, std::vector<Occurrence>& out, size_t limit) const;
+    // Builds the fingerprints and their groups where a scan takes them.
+    void PrepareFingerprints() const;
     // The starts of a block that passed the fingerprints, with their groups,
     // checked against the patterns of those groups into out.
-    void PrepareFingerprints() const;
     bool CheckGroups(const uint32_t* starts, const uint8_t* groups, size_t count, const uint8_t* folded,
                      QByteArrayView text, qsizetype block, qsizetype base, std::vector<Occurrence>& out,
                      size_t limit) const;

@@ -8,6 +8,7 @@
 #include "engine/WordBytes.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <span>
 #include <utility>
@@ -417,10 +418,13 @@ bool TRowApplier::ApplyInOnePass(const QByteArray& text, QByteArray* result, qsi
         m_replacements.insert(m_replacements.end(), m_resolved.begin(), m_resolved.end());
     SortByStart(m_replacements, m_sortBuffer);
     if (isolated) {
-        // Both in order of start: the one list merged into the other.
-        m_sortBuffer.resize(m_replacements.size() + m_isolated.size);
+        // Both in order of start: the one list merged into the other, in
+        // room that is not filled first (most replacements are alone).
+        m_sortBuffer.clear();
+        m_sortBuffer.reserve(m_replacements.size() + m_isolated.size);
         std::merge(m_replacements.begin(), m_replacements.end(), m_isolated.begin(), m_isolated.end(),
-                   m_sortBuffer.begin(), [](const Replacement& a, const Replacement& b) { return a.start < b.start; });
+                   std::back_inserter(m_sortBuffer),
+                   [](const Replacement& a, const Replacement& b) { return a.start < b.start; });
         m_replacements.swap(m_sortBuffer);
     }
     if (m_replacements.empty()) {
