@@ -185,7 +185,8 @@ void DiffPrinter::KeepTargets(const TFileChanges& noted)
         const Targets::Place place = m_targets->byRow[size_t(row)];
         const QByteArrayView target = (*noted.targets)[size_t(row)];
         return place.size == target.size()
-               && std::memcmp(m_targets->bytes.constData() + place.at, target.data(), size_t(target.size())) == 0;
+               && (target.isEmpty()
+                   || std::memcmp(m_targets->bytes.constData() + place.at, target.data(), size_t(target.size())) == 0);
     };
     if (std::all_of(noted.rows->begin(), noted.rows->end(), kept))
         return;
