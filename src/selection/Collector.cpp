@@ -1,5 +1,6 @@
 #include "selection/Collector.h"
 
+#include "selection/ListingAhead.h"
 #include "selection/TagTree.h"
 #include "system/PathStatus.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 namespace tess {
 
@@ -120,8 +122,19 @@ int AdderThread::EnsureBase(TTreeRequests& requests, const QString& path)
 void AdderThread::CollectDirectory(TTreeRequests& requests, const QString& path)
 {
     const int node = EnsureBase(requests, path);
-    if (m_options.recurse)
+    if (m_options.recurse) {
+        // Nested on this thread, the scans find their folders listed ahead.
+        std::optional<TListingAhead> ahead;
+        if (!m_ctx.parallel) {
+            ahead.emplace(path, m_ctx.filter);
+            m_ctx.ahead = &*ahead;
+        }
+        const struct Done {
+            TCollectContext& ctx;
+            ~Done() { ctx.ahead = nullptr; }
+        } done{m_ctx};
         StartScan(m_ctx, requests, node, path, ScanPass::Directories);
+    }
     requests.Status(QStringLiteral("Parsing ") + path, false);
     StartScan(m_ctx, requests, node, path, ScanPass::Files);
 }

@@ -1,5 +1,6 @@
 #include "selection/MaskScan.h"
 
+#include "selection/ListingAhead.h"
 #include "selection/TagTree.h"
 #include "system/Host.h"
 #include "system/SysError.h"
@@ -332,14 +333,22 @@ void MaskThread::Scan()
     int error = 0;
     int skipped = 0;
     const auto listed = m_pass == ScanPass::Files ? m_ctx.listings.find(m_directory) : m_ctx.listings.end();
+    TListingAhead::Listing ahead;
     if (listed != m_ctx.listings.end()) {
         entries = std::move(listed->entries);
         skipped = listed->skipped;
         m_ctx.listings.erase(listed);
-    } else if (!ListDirectory(m_directory, entries, &error, &skipped)) {
-        throw TCollectFailure{error};
-    } else if (m_pass == ScanPass::Directories && !m_ctx.parallel) {
-        m_ctx.listings.insert(m_directory, {entries, skipped});
+    } else {
+        if (m_ctx.ahead && m_ctx.ahead->Take(m_directory, &ahead)) {
+            entries = std::move(ahead.entries);
+            skipped = ahead.skipped;
+            if (ahead.error != 0)
+                throw TCollectFailure{ahead.error};
+        } else if (!ListDirectory(m_directory, entries, &error, &skipped)) {
+            throw TCollectFailure{error};
+        }
+        if (m_pass == ScanPass::Directories && !m_ctx.parallel)
+            m_ctx.listings.insert(m_directory, {entries, skipped});
     }
     // Both passes meet such a folder; it is told once.
     if (skipped != 0 && m_pass == ScanPass::Files)

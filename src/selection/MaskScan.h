@@ -21,6 +21,7 @@
 namespace tess {
 
 class Host;
+class TListingAhead;
 class TScanQueue;
 class TTagTree;
 
@@ -57,6 +58,8 @@ struct TCollectContext {
         int skipped = 0;
     };
     QHash<QString, Listing> listings;
+    // Lists the folders ahead of such a collection, where there is one.
+    TListingAhead* ahead = nullptr;
 
     bool Stopped() const;
     void NoteSkipped(const QString& directory, int error);
