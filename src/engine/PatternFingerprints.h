@@ -21,7 +21,7 @@ public:
     // Whether the processor can run the filter (it needs AVX2).
     static bool Available();
 
-    // Builds the tables; patterns[g] lists the folded patterns of group g
+    // Builds the tables; groups[g] lists the folded patterns of group g
     // (none of them empty). Width() is then the bytes compared: four, or
     // fewer when a pattern is shorter.
     struct Pattern {
@@ -31,14 +31,15 @@ public:
     void Build(const std::vector<Pattern> (&groups)[kGroups]);
     int Width() const { return m_width; }
 
-    // For each start in [0, count) of the folded text, whose bytes from
-    // count + kReadPast on must be readable, appends to starts and groups (with
-    // room for count entries each) those that pass, in ascending order, with
-    // the bit of each group they pass for. Returns how many passed. Only
-    // where Available().
+    // Of the starts in [0, count) of the folded text, writes to starts and
+    // groups (with room for count entries each) those that pass, in
+    // ascending order, with the bits of the groups they pass for; returns
+    // how many passed. The text must be readable up to count + kReadPast;
+    // the bytes past count only decide whether the last few starts pass,
+    // which the caller compares in any case. Only where Available().
     size_t Filter(const uint8_t* folded, size_t count, uint32_t* starts, uint8_t* groups) const;
 
-    // Bytes past the last start that Filter reads.
+    // How far past count Filter reads: 64 starts at a time, four bytes from each.
     static constexpr size_t kReadPast = 68;
 
 private:

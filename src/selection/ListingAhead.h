@@ -19,7 +19,8 @@ namespace tess {
 // overlaps the collection's work on the one before. It goes the way the
 // collection goes: a folder, then each of its subfolders (in the order of
 // the collection's listing, those the filter keeps) with all below them.
-// At most kAhead listings wait to be taken.
+// At most kAhead listings wait to be taken, but for those it makes while the
+// collection waits for one further on its way.
 class TListingAhead {
 public:
     struct Listing {
