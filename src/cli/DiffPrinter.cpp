@@ -180,40 +180,41 @@ DiffPrinter::File DiffPrinter::WithSpareRoom()
 void DiffPrinter::KeepTargets(const TFileChanges& noted)
 {
     const auto kept = [&](int row) {
-        if (!m_targets || size_t(row) >= m_targets->byRow.size())
+        if (!m_targets || size_t(row) >= m_targets->sizes.size())
             return false;
-        const Targets::Place place = m_targets->byRow[size_t(row)];
         const QByteArrayView target = (*noted.targets)[size_t(row)];
-        return place.size == target.size()
+        return m_targets->sizes[size_t(row)] == target.size()
                && (target.isEmpty()
-                   || std::memcmp(m_targets->bytes.constData() + place.at, target.data(), size_t(target.size())) == 0);
+                   || std::memcmp(m_targets->bytes.constData() + m_targets->at[size_t(row)], target.data(),
+                                  size_t(target.size()))
+                          == 0);
     };
     if (std::all_of(noted.rows->begin(), noted.rows->end(), kept))
         return;
     // The rows kept before stay, the rows of this file with their targets
     // now; the files handed over keep the targets they were given.
     auto targets = std::make_shared<Targets>();
-    size_t rows = m_targets ? m_targets->byRow.size() : 0;
+    size_t rows = m_targets ? m_targets->sizes.size() : 0;
     for (const int row : *noted.rows)
         rows = std::max(rows, size_t(row) + 1);
-    targets->byRow.resize(rows);
-    targets->sizes.assign(rows, 0);
-    auto keep = [&](int row, QByteArrayView target) {
-        targets->byRow[size_t(row)] = {targets->bytes.size(), target.size()};
-        targets->sizes[size_t(row)] = target.size();
+    targets->at.assign(rows, 0);
+    targets->sizes.assign(rows, -1);
+    auto keep = [&](size_t row, QByteArrayView target) {
+        targets->at[row] = targets->bytes.size();
+        targets->sizes[row] = target.size();
         targets->bytes.append(target);
         targets->bytes.resize(targets->bytes.size() + kCopySlack);
     };
     std::vector<bool> fresh(rows);
     for (const int row : *noted.rows)
         fresh[size_t(row)] = true;
-    for (size_t row = 0; m_targets && row < m_targets->byRow.size(); ++row) {
-        const Targets::Place place = m_targets->byRow[row];
-        if (!fresh[row] && place.size >= 0)
-            keep(int(row), QByteArrayView(m_targets->bytes.constData() + place.at, place.size));
+    for (size_t row = 0; m_targets && row < m_targets->sizes.size(); ++row) {
+        const qsizetype size = m_targets->sizes[row];
+        if (!fresh[row] && size >= 0)
+            keep(row, QByteArrayView(m_targets->bytes.constData() + m_targets->at[row], size));
     }
     for (const int row : *noted.rows)
-        keep(row, (*noted.targets)[size_t(row)]);
+        keep(size_t(row), (*noted.targets)[size_t(row)]);
     m_targets = std::move(targets);
 }
 
@@ -227,10 +228,7 @@ void DiffPrinter::FromReplacements(const File& file)
     m_result.resize(size + kCopySlack);
     const char* bytes = targets.bytes.constData();
     WriteReplaced(m_result.data(), file.original, file.replacements.data(), file.replacements.size(),
-                  [&](int row) {
-                      const Targets::Place& place = targets.byRow[size_t(row)];
-                      return std::pair(bytes + place.at, place.size);
-                  });
+                  [&](int row) { return std::pair(bytes + targets.at[size_t(row)], targets.sizes[size_t(row)]); });
     m_result.resize(size);
 }
 

@@ -63,16 +63,14 @@ public:
 
 private:
     // The rows' targets one after another, each with room after it for
-    // copies with slack, and where each lies (by row; size -1 where none is
-    // kept). Shared by the files handed over, and made anew only when a
-    // row's target is not the one kept: the rows are the same for most runs.
+    // copies with slack, and by row where each lies and its size (-1 where
+    // none is kept). Shared by the files handed over, and made anew only
+    // when a row's target is not the one kept: the rows are the same for
+    // most runs.
     struct Targets {
-        struct Place {
-            qsizetype at = 0, size = -1;
-        };
         QByteArray bytes;
-        std::vector<Place> byRow;
-        std::vector<qsizetype> sizes; // by row, as in byRow
+        std::vector<qsizetype> at;
+        std::vector<qsizetype> sizes;
     };
     struct File {
         QString path;

@@ -8,8 +8,8 @@
 #include "engine/WordBytes.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <span>
 #include <utility>
 
